@@ -1,0 +1,101 @@
+#include "Application.h"
+
+#include <cassert>
+#include <new>
+
+#include "Exceptions.h"
+
+#include "Timer.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
+                           std::size_t timer_capacity)
+    : TComponent(nullptr), backend_(backend), timers_(clock, timer_capacity), title_(TitleFromPath(executable_path)) {
+  assert(Application == nullptr && "one application object per process");
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // The forms go while the timer service and the backend they use still exist.
+  DestroyComponents();
+  Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (main_form_ == nullptr) return;
+  main_form_->Show();
+  if (!terminated_) backend_.RunLoop(*this);
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  backend_.Quit();
+}
+
+std::string TApplication::TitleFromPath(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  std::string title(name);
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+  }
+  return title;
+}
+
+std::string TApplication::ErrorText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text.push_back('.');
+  return text;
+}
+
+std::string TApplication::MessageOf(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return error.what();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  backend_.ShowErrorBox(title_, ErrorText(MessageOf(error)));
+}
+
+bool TApplication::DispatchTicks(Millis slice_end) {
+  const Clock& clock = timers_.GetClock();
+  Millis now = clock.Now();
+  bool delivered = false;
+  while (!terminated_) {
+    TTimer* timer = timers_.PopDue(now);
+    if (timer == nullptr) return false;
+    delivered = true;
+    // The timer is re-armed before its handler runs, so a handler may stop, restart or free any
+    // timer, its own included.
+    try {
+      timer->Tick();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    } catch (...) {
+      ShowException(Exception("Unknown error"));
+    }
+    now = clock.Now();
+    if (delivered && now >= slice_end) break;
+  }
+  if (terminated_) return false;
+  const auto next = timers_.NextDue();
+  return next && *next <= now;
+}
+
+int RunApplication(Backend& backend, const Clock& clock, std::string_view executable_path, void (*entry)(),
+                   std::size_t timer_capacity) {
+  TApplication application(backend, clock, executable_path, timer_capacity);
+  try {
+    entry();
+  } catch (const std::exception& error) {
+    backend.ShowFatalErrorBox("Application Error", TApplication::ErrorText(TApplication::MessageOf(error)));
+    return 1;
+  } catch (...) {
+    backend.ShowFatalErrorBox("Application Error", "Unknown error.");
+    return 1;
+  }
+  return 0;
+}

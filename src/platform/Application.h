@@ -1,0 +1,73 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "Backend.h"
+#include "Clock.h"
+#include "Component.h"
+#include "Form.h"
+#include "TimerService.h"
+
+// The application object: it owns the forms, runs the message loop and shows the errors that escape
+// event handlers. There is one per process, reachable as Application.
+class TApplication : public TComponent {
+ public:
+  TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
+               std::size_t timer_capacity = TimerService::kDefaultCapacity);
+  ~TApplication() override;
+
+  void Initialize() {}
+
+  // Creates a form of class Form into reference, owned by the application; the first form created
+  // becomes the main form. The reference is set before the form reads its stored layout.
+  template <class Form>
+  void CreateForm(Form*& reference);
+
+  // Shows the main form and runs the message loop until the main form is closed.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  TForm* MainForm() const { return main_form_; }
+  const std::string& Title() const { return title_; }
+  Backend& GetBackend() const { return backend_; }
+  TimerService& Timers() { return timers_; }
+
+  // Shows an error that escaped an event handler, and returns.
+  void ShowException(const std::exception& error);
+  // Delivers due timer ticks, each handler to its end, until none is due, the application is
+  // terminated, or slice_end has passed. Returns whether more ticks are due.
+  bool DispatchTicks(Millis slice_end);
+
+  // The default title: the file name without its directory and without everything from its first
+  // full stop on, the first character as it is and the rest in lower case.
+  static std::string TitleFromPath(std::string_view path);
+  // The text of an error box: the message, with a full stop added when its last character sorts
+  // above the full stop.
+  static std::string ErrorText(std::string_view message);
+  static std::string MessageOf(const std::exception& error);
+
+ private:
+  Backend& backend_;
+  TimerService timers_;
+  std::string title_;
+  TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference) {
+  auto* form = new Form(this);
+  reference = form;
+  if (main_form_ == nullptr) main_form_ = form;
+  form->Create();
+}
+
+// The process around a program's entry: makes the application object, runs the entry, and shows an
+// error that escapes it in a last-resort box. Returns the exit code: 0, or 1 after such an error.
+int RunApplication(Backend& backend, const Clock& clock, std::string_view executable_path, void (*entry)(),
+                   std::size_t timer_capacity = TimerService::kDefaultCapacity);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Graphics.h"
+
+class TApplication;
+class TCheckBox;
+class TForm;
+
+// What the class layer needs from a windowing system. The layer itself holds all state; a backend
+// only shows it and reports what the user did.
+
+// The real window of a form.
+class FormWindow {
+ public:
+  virtual ~FormWindow() = default;
+  virtual void SetCaption(std::string_view caption) = 0;
+  // The outer frame, title bar included, in screen coordinates.
+  virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) = 0;
+  virtual void SetColor(TColor color) = 0;
+  virtual void Show() = 0;
+  // Marks a part of the client area, in client coordinates, for repainting.
+  virtual void Invalidate(const TRect& rect) = 0;
+  virtual void InvalidateAll() = 0;
+};
+
+// The real widget of a windowed control, such as a check box.
+class ControlWidget {
+ public:
+  virtual ~ControlWidget() = default;
+  virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) = 0;
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+  // The size of one line of text; the height is the font's line height even for empty text.
+  virtual TSize TextExtent(const TFont& font, std::string_view text) = 0;
+  virtual int ScreenPixelsPerInch() = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual TextMetrics& Metrics() = 0;
+  virtual std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) = 0;
+  virtual std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
+
+  // Shows an error without waiting for it to be answered; input to the forms is blocked until it is.
+  virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
+  // Shows an error and waits for it to be answered; used when no message loop runs.
+  virtual void ShowFatalErrorBox(std::string_view title, std::string_view text) = 0;
+
+  // Runs the message loop until Quit. The loop delivers due timer ticks through
+  // TApplication::DispatchTicks and sleeps until the next one is due.
+  virtual void RunLoop(TApplication& application) = 0;
+  virtual void Quit() = 0;
+};

@@ -1,0 +1,41 @@
+#include "CheckBox.h"
+
+#include "Application.h"
+#include "Form.h"
+
+TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
+
+TCheckBox::~TCheckBox() = default;
+
+void TCheckBox::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  if (widget_) widget_->SetChecked(checked);
+}
+
+void TCheckBox::ParentChanged() {
+  widget_.reset();
+  if (Parent() == nullptr || Parent()->Window() == nullptr) return;
+  widget_ = Application->GetBackend().CreateCheckBox(*this, *Parent()->Window());
+  widget_->SetBounds(Left(), Top(), Width(), Height());
+  widget_->SetCaption(Caption());
+  widget_->SetFont(Font());
+  widget_->SetChecked(checked_);
+  widget_->SetVisible(Visible());
+}
+
+void TCheckBox::FontChanged() {
+  if (widget_) widget_->SetFont(Font());
+}
+
+void TCheckBox::CaptionChanged() {
+  if (widget_) widget_->SetCaption(Caption());
+}
+
+void TCheckBox::VisibleChanged() {
+  if (widget_) widget_->SetVisible(Visible());
+}
+
+void TCheckBox::BoundsChanged() {
+  if (widget_) widget_->SetBounds(Left(), Top(), Width(), Height());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "Backend.h"
+#include "Control.h"
+
+// A two-state check box with a widget of its own; each click turns it from unchecked to checked or
+// back.
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  ~TCheckBox() override;
+
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
+
+  bool Windowed() const override { return true; }
+  void FontChanged() override;
+
+  // The widget reports a click.
+  void Click() { SetChecked(!checked_); }
+
+ protected:
+  void CaptionChanged() override;
+  void ParentChanged() override;
+  void VisibleChanged() override;
+  void BoundsChanged() override;
+
+ private:
+  std::unique_ptr<ControlWidget> widget_;
+  int tab_order_ = -1;
+  bool checked_ = false;
+};

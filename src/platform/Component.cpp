@@ -1,0 +1,99 @@
+#include "Component.h"
+
+#include <cassert>
+#include <utility>
+
+#include "Exceptions.h"
+#include "RunTime.h"
+
+TComponent::TComponent(TComponent* owner) : owner_(nullptr) {
+  if (owner != nullptr) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  DestroyComponents();
+  if (owner_ != nullptr) owner_->RemoveComponent(this);
+}
+
+bool TComponent::IsValidIdent(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (name.empty() || !letter(name[0])) return false;
+  for (char c : name.substr(1)) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+void TComponent::SetName(std::string_view name) {
+  if (name == name_) return;
+  if (!name.empty() && !IsValidIdent(name)) {
+    throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
+  }
+  if (owner_ != nullptr && !name.empty()) {
+    TComponent* bearer = owner_->FindComponent(name);
+    if (bearer != nullptr && bearer != this) {
+      throw EComponentError("A component named " + std::string(name) + " already exists");
+    }
+  }
+  Owned* index = owner_ != nullptr ? owner_->owned_.get() : nullptr;
+  if (index != nullptr && !name_.empty()) index->names.Erase(this);
+  std::string old_name = std::exchange(name_, std::string(name));
+  if (index != nullptr && !name_.empty()) index->names.Insert(this);
+  NameChanged(old_name);
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount()) {
+    throw Exception("List index out of bounds (" + IntToStr(index) + ")");
+  }
+  return owned_->list[static_cast<std::size_t>(index)];
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (!owned_ || name.empty()) return nullptr;
+  return owned_->names.Find(name);
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  assert(component->owner_ == nullptr);
+  if (!owned_) owned_ = std::make_unique<Owned>();
+  assert(!owned_->destroying && "a component joined an owner that is being destroyed");
+  // A component is created unnamed, so it joins the list without touching the name index.
+  owned_->list.push_back(component);
+  component->owner_ = this;
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  assert(owned_ && component->owner_ == this);
+  auto& list = owned_->list;
+  // Search from the back: the newest components are the likeliest to go.
+  std::size_t i = list.size();
+  while (i > 0 && list[i - 1] != component) --i;
+  assert(i > 0 && "a component was removed from an owner that does not hold it");
+  if (owned_->destroying) {
+    list[i - 1] = nullptr;
+  } else {
+    if (!component->name_.empty()) owned_->names.Erase(component);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  }
+  component->owner_ = nullptr;
+}
+
+void TComponent::FreeOwned(std::size_t index) {
+  TComponent* component = std::exchange(owned_->list[index], nullptr);
+  component->owner_ = nullptr;
+  delete component;
+}
+
+void TComponent::DestroyComponents() {
+  if (!owned_) return;
+  owned_->destroying = true;
+  owned_->names.Clear();
+  auto& list = owned_->list;
+  while (!list.empty()) {
+    if (list.back() != nullptr) FreeOwned(list.size() - 1);
+    // The destructor may have freed siblings, which cleared their own slots.
+    if (!list.empty() && list.back() == nullptr) list.pop_back();
+  }
+  owned_.reset();
+}

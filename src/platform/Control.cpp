@@ -1,0 +1,106 @@
+#include "Control.h"
+
+#include <algorithm>
+
+#include "Form.h"
+
+namespace {
+
+std::int32_t ClampedSum(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+const TFont& DefaultFont() {
+  static const TFont font;
+  return font;
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_ != nullptr) {
+    InvalidateOnParent(BoundsRect());
+    parent_->RemoveControl(this);
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->InsertControl(this);
+  ParentChanged();
+  if (!own_font_) FontChanged();
+  InvalidateOnParent(BoundsRect());
+}
+
+void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  InvalidateOnParent(BoundsRect());
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  InvalidateOnParent(BoundsRect());
+  BoundsChanged();
+}
+
+TRect TControl::BoundsRect() const {
+  return {left_, top_, ClampedSum(left_, width_), ClampedSum(top_, height_)};
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (!visible) InvalidateOnParent(BoundsRect());
+  visible_ = visible;
+  if (visible) InvalidateOnParent(BoundsRect());
+  VisibleChanged();
+}
+
+void TControl::SetCaption(std::string_view caption) {
+  if (caption == caption_) return;
+  caption_.assign(caption);
+  CaptionChanged();
+}
+
+const TFont& TControl::Font() const {
+  if (own_font_) return *own_font_;
+  if (parent_ != nullptr) return parent_->Font();
+  return DefaultFont();
+}
+
+TFont& TControl::OwnFont() {
+  if (!own_font_) own_font_ = std::make_unique<TFont>(Font());
+  return *own_font_;
+}
+
+void TControl::SetFont(const TFont& font) {
+  OwnFont() = font;
+  FontChanged();
+}
+
+void TControl::SetParentFont(bool parent_font) {
+  if (parent_font == ParentFont()) return;
+  if (parent_font) {
+    own_font_.reset();
+  } else {
+    OwnFont();
+  }
+  FontChanged();
+}
+
+void TControl::InvalidateOnParent(const TRect& rect) const {
+  if (parent_ != nullptr && visible_ && !Windowed()) parent_->InvalidateRect(rect);
+}
+
+void TControl::NameChanged(std::string_view old_name) {
+  // A control that still shows its name as its caption follows a rename; a control read from a
+  // stored layout gets its caption from there.
+  const TComponent* owner = Owner();
+  const bool loading = owner != nullptr && dynamic_cast<const TForm*>(owner) != nullptr &&
+                       static_cast<const TForm*>(owner)->Loading();
+  if (!loading && caption_ == old_name) SetCaption(Name());
+}

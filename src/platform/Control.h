@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Component.h"
+#include "Graphics.h"
+
+class TForm;
+
+// A visible element of a form. The owner decides how long a control lives; the parent decides where
+// it is drawn. A windowless control is painted by its parent; a windowed one has a widget of its own.
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TForm* Parent() const { return parent_; }
+  void SetParent(TForm* parent);
+
+  std::int32_t Left() const { return left_; }
+  std::int32_t Top() const { return top_; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  void SetLeft(std::int32_t left) { SetBounds(left, top_, width_, height_); }
+  void SetTop(std::int32_t top) { SetBounds(left_, top, width_, height_); }
+  void SetWidth(std::int32_t width) { SetBounds(left_, top_, width, height_); }
+  void SetHeight(std::int32_t height) { SetBounds(left_, top_, width_, height); }
+  virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+  // The bounds in the parent's client area, clipped to the 32-bit range.
+  TRect BoundsRect() const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  std::string_view Caption() const { return caption_; }
+  void SetCaption(std::string_view caption);
+
+  // The font the control draws with: its own, or its parent's while ParentFont is set.
+  const TFont& Font() const;
+  // The control's own font, for changing it; taking it clears ParentFont.
+  TFont& OwnFont();
+  void SetFont(const TFont& font);
+  bool ParentFont() const { return !own_font_; }
+  void SetParentFont(bool parent_font);
+
+  virtual bool Windowed() const { return false; }
+
+  // Called once the stored layout that created the control has been read.
+  virtual void Loaded() {}
+  // Called when the font the control draws with has changed.
+  virtual void FontChanged() {}
+
+ protected:
+  virtual void CaptionChanged() {}
+  virtual void ParentChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void BoundsChanged() {}
+  // Repaints part of the parent, for a windowless control that is shown.
+  void InvalidateOnParent(const TRect& rect) const;
+  void NameChanged(std::string_view old_name) override;
+
+ private:
+  friend class TForm;  // clears parent_ when it frees its controls
+
+  TForm* parent_ = nullptr;
+  std::int32_t left_ = 0;
+  std::int32_t top_ = 0;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::string caption_;
+  std::unique_ptr<TFont> own_font_;
+  bool visible_ = true;
+};

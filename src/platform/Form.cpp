@@ -1,0 +1,125 @@
+#include "Form.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+#include "Application.h"
+#include "Layout.h"
+#include "Timer.h"
+
+TForm::TForm(TComponent* owner, const TFormClass& form_class)
+    : TControl(owner), form_class_(form_class), window_(Application->GetBackend().CreateFormWindow(*this)) {
+  SetParentFont(false);
+}
+
+TForm::~TForm() {
+  // The controls go first, then every other owned component (the timers) newest first; the window
+  // goes last, after the widgets that live in it. The controls list is taken out first, so that no
+  // control searches it on its way out.
+  const std::vector<TControl*> controls = std::exchange(controls_, {});
+  for (TControl* control : controls) {
+    if (control->Owner() != this) control->parent_ = nullptr;
+  }
+  DestroyComponentsWhere([this](TComponent* component) {
+    auto* control = dynamic_cast<TControl*>(component);
+    if (control == nullptr || control->parent_ != this) return false;
+    control->parent_ = nullptr;
+    return true;
+  });
+  DestroyComponents();
+  window_.reset();
+}
+
+void TForm::Create() {
+  loading_ = true;
+  try {
+    LoadLayout(*this, form_class_.layout);
+  } catch (...) {
+    loading_ = false;
+    throw;
+  }
+  Loaded();
+  loading_ = false;
+  if (on_create_) on_create_(this);
+}
+
+void TForm::Loaded() {
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
+  }
+  TextMetrics& metrics = Application->GetBackend().Metrics();
+  const int screen_ppi = metrics.ScreenPixelsPerInch();
+  if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
+    TFont& font = OwnFont();
+    font.height = static_cast<std::int32_t>(std::lround(static_cast<double>(font.height) * screen_ppi / pixels_per_inch_));
+  }
+  // The layout was made for a font of text_height_ pixels; with another, the controls follow it.
+  const int text_height = metrics.TextExtent(Font(), "0").cy;
+  if (text_height_ > 0 && text_height != text_height_) ScaleControls(text_height, text_height_);
+}
+
+void TForm::ScaleControls(int numerator, int denominator) {
+  auto scale = [&](std::int32_t value) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * numerator / denominator);
+  };
+  for (TControl* control : controls_) {
+    if (!control->ParentFont()) {
+      TFont font = control->Font();
+      font.height = scale(font.height);
+      control->SetFont(font);
+    }
+    control->SetBounds(scale(control->Left()), scale(control->Top()), scale(control->Width()),
+                       scale(control->Height()));
+  }
+}
+
+void TForm::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  if (window_) window_->SetColor(color);
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  if (window_) window_->Show();
+}
+
+void TForm::Close() {
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::InvalidateRect(const TRect& rect) {
+  if (window_ && !rect.Empty()) window_->Invalidate(rect);
+}
+
+void TForm::FontChanged() {
+  for (TControl* control : controls_) {
+    if (control->ParentFont()) control->FontChanged();
+  }
+  if (window_) window_->InvalidateAll();
+}
+
+void TForm::CaptionChanged() {
+  if (window_) window_->SetCaption(Caption());
+}
+
+void TForm::BoundsChanged() {
+  if (window_ && !reporting_bounds_) window_->SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TForm::WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  reporting_bounds_ = true;
+  SetBounds(left, top, width, height);
+  reporting_bounds_ = false;
+}
+
+void TForm::InsertControl(TControl* control) { controls_.push_back(control); }
+
+void TForm::RemoveControl(TControl* control) {
+  auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+  assert(it != controls_.rend());
+  InvalidateRect(control->BoundsRect());
+  controls_.erase(std::next(it).base());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Backend.h"
+#include "Control.h"
+#include "NotifyEvent.h"
+
+class TForm;
+
+// How a stored layout finds the fields and the handlers of a form class by name.
+struct FieldBinding {
+  std::string_view name;
+  // Stores the component in the field; false when the component is not of the field's class.
+  bool (*bind)(TForm& form, TComponent* component);
+};
+
+struct MethodBinding {
+  std::string_view name;
+  TNotifyEvent (*bind)(TForm& form);
+};
+
+// What a form class brings: its name, its stored layout and its tables of fields and handlers.
+struct TFormClass {
+  std::string_view name;
+  std::string_view layout;
+  std::span<const FieldBinding> fields;
+  std::span<const MethodBinding> methods;
+};
+
+namespace form_class_detail {
+template <class T>
+struct MemberOf;
+template <class C, class M>
+struct MemberOf<M C::*> {
+  using Class = C;
+  using Type = M;
+};
+}  // namespace form_class_detail
+
+// A row of a form class's field table: FieldOf<&TForm1::Label1>("Label1").
+template <auto Field>
+constexpr FieldBinding FieldOf(std::string_view name) {
+  using Traits = form_class_detail::MemberOf<decltype(Field)>;
+  return {name, [](TForm& form, TComponent* component) {
+            auto* typed = dynamic_cast<typename Traits::Type>(component);
+            if (typed == nullptr) return false;
+            static_cast<typename Traits::Class&>(form).*Field = typed;
+            return true;
+          }};
+}
+
+// A row of a form class's handler table: MethodOf<&TForm1::FormCreate>("FormCreate").
+template <auto Method>
+constexpr MethodBinding MethodOf(std::string_view name) {
+  using Class = typename form_class_detail::MemberOf<decltype(Method)>::Class;
+  return {name, [](TForm& form) { return TNotifyEvent::Bind<Method>(static_cast<Class*>(&form)); }};
+}
+
+// A top-level window. Its Left, Top, Width and Height are the outer frame on the screen, title bar
+// included. It owns the components of its stored layout and paints its windowless controls in the
+// order in which they were given it as parent.
+class TForm : public TControl {
+ public:
+  TForm(TComponent* owner, const TFormClass& form_class);
+  ~TForm() override;
+
+  // Reads the stored layout of the form class, then runs OnCreate.
+  void Create();
+  bool Loading() const { return loading_; }
+  const TFormClass& FormClass() const { return form_class_; }
+
+  // The controls that have this form as parent, in the order in which they joined.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+
+  const TNotifyEvent& OnCreate() const { return on_create_; }
+  void SetOnCreate(TNotifyEvent handler) { on_create_ = handler; }
+
+  bool OldCreateOrder() const { return old_create_order_; }
+  void SetOldCreateOrder(bool old_create_order) { old_create_order_ = old_create_order; }
+  int PixelsPerInch() const { return pixels_per_inch_; }
+  void SetPixelsPerInch(int pixels_per_inch) { pixels_per_inch_ = pixels_per_inch; }
+  int TextHeight() const { return text_height_; }
+  void SetTextHeight(int text_height) { text_height_ = text_height; }
+
+  void Show();
+  // Closing the main form ends the application.
+  void Close();
+
+  FormWindow* Window() const { return window_.get(); }
+  void InvalidateRect(const TRect& rect);
+  void FontChanged() override;
+  void Loaded() override;
+
+  // The window reports that the user moved or resized it (outer frame).
+  void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+
+ protected:
+  void CaptionChanged() override;
+  void BoundsChanged() override;
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void ScaleControls(int numerator, int denominator);
+
+  const TFormClass& form_class_;
+  std::unique_ptr<FormWindow> window_;
+  std::vector<TControl*> controls_;
+  TNotifyEvent on_create_;
+  TColor color_ = clBtnFace;
+  int pixels_per_inch_ = 96;
+  int text_height_ = 0;
+  bool old_create_order_ = false;
+  bool loading_ = false;
+  bool reporting_bounds_ = false;
+};

@@ -1,0 +1,34 @@
+#include "Label.h"
+
+#include "Application.h"
+#include "Form.h"
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+
+void TLabel::SetAutoSize(bool auto_size) {
+  if (auto_size == auto_size_) return;
+  auto_size_ = auto_size;
+  AdjustBounds();
+}
+
+void TLabel::CaptionChanged() {
+  if (auto_size_) {
+    AdjustBounds();
+  } else {
+    InvalidateOnParent(BoundsRect());
+  }
+}
+
+void TLabel::AdjustBounds() {
+  if (!auto_size_) return;
+  // While its form is being read, the label waits for all of its stored properties (its font may
+  // follow its caption) and sizes itself once, in Loaded.
+  const auto* form = dynamic_cast<const TForm*>(Owner());
+  if (form != nullptr && form->Loading()) return;
+  const TSize extent = Application->GetBackend().Metrics().TextExtent(Font(), Caption());
+  if (extent.cx == Width() && extent.cy == Height()) {
+    InvalidateOnParent(BoundsRect());
+  } else {
+    SetBounds(Left(), Top(), extent.cx, extent.cy);
+  }
+}

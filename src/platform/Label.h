@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Control.h"
+
+// A windowless text drawn by its parent. With AutoSize, which is on by default, it takes the size of
+// its caption in its font.
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool auto_size);
+
+  void Loaded() override { AdjustBounds(); }
+  void FontChanged() override { AdjustBounds(); }
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  void AdjustBounds();
+
+  bool auto_size_ = true;
+};

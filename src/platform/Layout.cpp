@@ -1,0 +1,413 @@
+#include "Layout.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <span>
+
+#include "CheckBox.h"
+#include "Exceptions.h"
+#include "Form.h"
+#include "Label.h"
+#include "Timer.h"
+
+namespace {
+
+// Only the form holds objects; anything deeper is refused before it can cost stack.
+constexpr int kMaxDepth = 8;
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text must be UTF-8 without control characters other than tab and line breaks.
+void CheckIsText(std::string_view text) {
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) throw ELayoutError(line, "the layout is not text");
+      ++i;
+      continue;
+    }
+    const int length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? (c <= 0xef ? 3 : 0) : c >= 0xc2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) throw ELayoutError(line, "the layout is not text");
+    for (int k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) throw ELayoutError(line, "the layout is not text");
+    }
+    i += length;
+  }
+}
+
+class LineParser {
+ public:
+  LineParser(std::string_view text, int line) : text_(text), line_(line) {}
+
+  void SkipBlanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+  }
+  bool AtEnd() {
+    SkipBlanks();
+    return pos_ == text_.size();
+  }
+  bool Accept(char c) {
+    SkipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  void Expect(char c, const char* what) {
+    if (!Accept(c)) Fail(std::string("expected ") + what);
+  }
+  std::string Ident(const char* what) {
+    SkipBlanks();
+    if (pos_ >= text_.size() || !IsIdentStart(text_[pos_])) Fail(std::string("expected ") + what);
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && IsIdentChar(text_[pos_])) ++pos_;
+    return std::string(text_.substr(start, pos_ - start));
+  }
+  std::string Path() {
+    std::string path = Ident("a property name");
+    while (pos_ < text_.size() && text_[pos_] == '.') {
+      ++pos_;
+      path += '.';
+      path += Ident("a property name after '.'");
+    }
+    return path;
+  }
+  LayoutValue Value() {
+    SkipBlanks();
+    if (pos_ >= text_.size()) Fail("expected a value");
+    LayoutValue value;
+    const char c = text_[pos_];
+    if (c == '\'') {
+      value.kind = LayoutValue::Kind::String;
+      value.text = String();
+    } else if (c == '[') {
+      value.kind = LayoutValue::Kind::Set;
+      ++pos_;
+      if (!Accept(']')) {
+        do value.set.push_back(Ident("a set element")); while (Accept(','));
+        Expect(']', "']' to close the set");
+      }
+    } else if (IsDigit(c) || c == '-' || c == '+') {
+      value.kind = LayoutValue::Kind::Integer;
+      value.integer = Integer();
+    } else if (IsIdentStart(c)) {
+      value.kind = LayoutValue::Kind::Ident;
+      value.text = Ident("a value");
+    } else {
+      Fail("expected a value");
+    }
+    return value;
+  }
+  [[noreturn]] void Fail(const std::string& what) const { throw ELayoutError(line_, what); }
+
+ private:
+  std::string String() {
+    std::string text;
+    ++pos_;  // opening quote
+    for (;;) {
+      if (pos_ >= text_.size()) Fail("unterminated string");
+      const char c = text_[pos_++];
+      if (c != '\'') {
+        text.push_back(c);
+      } else if (pos_ < text_.size() && text_[pos_] == '\'') {
+        text.push_back('\'');
+        ++pos_;
+      } else {
+        return text;
+      }
+    }
+  }
+  std::int64_t Integer() {
+    const bool negative = text_[pos_] == '-';
+    if (text_[pos_] == '-' || text_[pos_] == '+') ++pos_;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    if (start == pos_) Fail("expected digits");
+    if (pos_ < text_.size() && IsIdentChar(text_[pos_])) Fail("expected a number");
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, magnitude);
+    if (error != std::errc() || magnitude > (1ull << 40)) Fail("number out of range");
+    return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  }
+
+  std::string_view text_;
+  int line_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LayoutObject> ParseLayout(std::string_view text) {
+  CheckIsText(text);
+  std::unique_ptr<LayoutObject> root;
+  std::vector<LayoutObject*> open;
+  int line = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view content = text.substr(start, end - start);
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    start = end + 1;
+    ++line;
+    LineParser parser(content, line);
+    if (parser.AtEnd()) continue;
+    const std::string word = parser.Path();
+    if (word == "object") {
+      auto object = std::make_unique<LayoutObject>();
+      object->line = line;
+      object->name = parser.Ident("an object name");
+      parser.Expect(':', "':' after the object name");
+      object->class_name = parser.Ident("a class name");
+      if (!parser.AtEnd()) parser.Fail("unexpected text after the class name");
+      LayoutObject* raw = object.get();
+      if (open.empty()) {
+        if (root) parser.Fail("text after the end of the layout");
+        root = std::move(object);
+      } else {
+        if (static_cast<int>(open.size()) >= kMaxDepth) parser.Fail("objects nested too deeply");
+        open.back()->children.push_back(std::move(object));
+      }
+      open.push_back(raw);
+    } else if (word == "end") {
+      if (!parser.AtEnd()) parser.Fail("unexpected text after 'end'");
+      if (open.empty()) parser.Fail("'end' without an object");
+      open.pop_back();
+    } else {
+      if (open.empty()) parser.Fail(root ? "text after the end of the layout" : "expected 'object'");
+      LayoutProperty property;
+      property.line = line;
+      property.path = word;
+      parser.Expect('=', "'=' after the property name");
+      property.value = parser.Value();
+      if (!parser.AtEnd()) parser.Fail("unexpected text after the value");
+      open.back()->properties.push_back(std::move(property));
+    }
+  }
+  if (!open.empty()) throw ELayoutError(line, "the layout ends inside object " + open.back()->name);
+  if (!root) throw ELayoutError(line, "the layout holds no object");
+  return root;
+}
+
+namespace {
+
+using Kind = LayoutValue::Kind;
+
+[[noreturn]] void Bad(const LayoutProperty& property, const std::string& what) {
+  throw ELayoutError(property.line, "bad value for " + property.path + ": " + what);
+}
+
+std::int32_t AsInt32(const LayoutProperty& p) {
+  if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
+  if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
+    Bad(p, "number out of range");
+  }
+  return static_cast<std::int32_t>(p.value.integer);
+}
+
+std::uint32_t AsUInt32(const LayoutProperty& p) {
+  if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
+  if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) Bad(p, "number out of range");
+  return static_cast<std::uint32_t>(p.value.integer);
+}
+
+bool AsBool(const LayoutProperty& p) {
+  if (p.value.kind == Kind::Ident && p.value.text == "True") return true;
+  if (p.value.kind == Kind::Ident && p.value.text == "False") return false;
+  Bad(p, "expected True or False");
+}
+
+const std::string& AsString(const LayoutProperty& p) {
+  if (p.value.kind != Kind::String) Bad(p, "expected a quoted string");
+  return p.value.text;
+}
+
+TColor AsColor(const LayoutProperty& p) {
+  if (p.value.kind == Kind::Integer) {
+    if (p.value.integer < 0 || p.value.integer > 0xffffff) Bad(p, "colour out of range");
+    const auto bgr = static_cast<std::uint32_t>(p.value.integer);  // stored as $00BBGGRR
+    return TColor{TColor::System::None, ((bgr & 0xff) << 16) | (bgr & 0xff00) | (bgr >> 16)};
+  }
+  if (p.value.kind == Kind::Ident) {
+    static constexpr std::array<std::pair<std::string_view, TColor>, 5> kColors{{
+        {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clWindow", clWindow},
+        {"clBlack", clBlack}, {"clWhite", clWhite}}};
+    for (const auto& [name, color] : kColors) {
+      if (p.value.text == name) return color;
+    }
+  }
+  Bad(p, "unknown colour");
+}
+
+TFontCharset AsCharset(const LayoutProperty& p) {
+  if (p.value.kind == Kind::Ident && p.value.text == "DEFAULT_CHARSET") return TFontCharset::Default;
+  if (p.value.kind == Kind::Ident && p.value.text == "ANSI_CHARSET") return TFontCharset::Ansi;
+  Bad(p, "unknown character set");
+}
+
+TFontStyles AsFontStyles(const LayoutProperty& p) {
+  if (p.value.kind != Kind::Set) Bad(p, "expected a set such as [fsBold]");
+  TFontStyles style;
+  for (const std::string& element : p.value.set) {
+    if (element == "fsBold") style.bold = true;
+    else if (element == "fsItalic") style.italic = true;
+    else if (element == "fsUnderline") style.underline = true;
+    else if (element == "fsStrikeOut") style.strike_out = true;
+    else Bad(p, "unknown font style " + element);
+  }
+  return style;
+}
+
+TNotifyEvent AsHandler(const LayoutProperty& p, TForm& form) {
+  if (p.value.kind != Kind::Ident) Bad(p, "expected the name of a handler");
+  for (const MethodBinding& method : form.FormClass().methods) {
+    if (method.name == p.value.text) return method.bind(form);
+  }
+  throw ELayoutError(p.line, "unknown handler " + p.value.text + " for " + p.path);
+}
+
+struct Property {
+  std::string_view path;
+  void (*apply)(TComponent& component, const LayoutProperty& property, TForm& form);
+};
+
+template <class T>
+T& As(TComponent& component) {
+  return static_cast<T&>(component);
+}
+
+#define LAYOUT_PROPERTY(Class, Path, ...) \
+  Property { Path, [](TComponent& c, const LayoutProperty& p, [[maybe_unused]] TForm& form) { auto& self = As<Class>(c); __VA_ARGS__; } }
+
+const Property kControlProperties[] = {
+    LAYOUT_PROPERTY(TControl, "Left", self.SetLeft(AsInt32(p))),
+    LAYOUT_PROPERTY(TControl, "Top", self.SetTop(AsInt32(p))),
+    LAYOUT_PROPERTY(TControl, "Width", self.SetWidth(AsInt32(p))),
+    LAYOUT_PROPERTY(TControl, "Height", self.SetHeight(AsInt32(p))),
+    LAYOUT_PROPERTY(TControl, "Caption", self.SetCaption(AsString(p))),
+    LAYOUT_PROPERTY(TControl, "Visible", self.SetVisible(AsBool(p))),
+    LAYOUT_PROPERTY(TControl, "ParentFont", self.SetParentFont(AsBool(p))),
+    LAYOUT_PROPERTY(TControl, "Font.Charset", self.OwnFont().charset = AsCharset(p); self.FontChanged()),
+    LAYOUT_PROPERTY(TControl, "Font.Color", self.OwnFont().color = AsColor(p); self.FontChanged()),
+    LAYOUT_PROPERTY(TControl, "Font.Height", self.OwnFont().height = AsInt32(p); self.FontChanged()),
+    LAYOUT_PROPERTY(TControl, "Font.Name", self.OwnFont().name = AsString(p); self.FontChanged()),
+    LAYOUT_PROPERTY(TControl, "Font.Style", self.OwnFont().style = AsFontStyles(p); self.FontChanged()),
+};
+
+const Property kFormProperties[] = {
+    LAYOUT_PROPERTY(TForm, "Color", self.SetColor(AsColor(p))),
+    LAYOUT_PROPERTY(TForm, "OldCreateOrder", self.SetOldCreateOrder(AsBool(p))),
+    LAYOUT_PROPERTY(TForm, "OnCreate", self.SetOnCreate(AsHandler(p, form))),
+    LAYOUT_PROPERTY(TForm, "PixelsPerInch", self.SetPixelsPerInch(AsInt32(p))),
+    LAYOUT_PROPERTY(TForm, "TextHeight", self.SetTextHeight(AsInt32(p))),
+};
+
+const Property kLabelProperties[] = {
+    LAYOUT_PROPERTY(TLabel, "AutoSize", self.SetAutoSize(AsBool(p))),
+};
+
+const Property kCheckBoxProperties[] = {
+    LAYOUT_PROPERTY(TCheckBox, "Checked", self.SetChecked(AsBool(p))),
+    LAYOUT_PROPERTY(TCheckBox, "TabOrder", self.SetTabOrder(AsInt32(p))),
+};
+
+const Property kTimerProperties[] = {
+    LAYOUT_PROPERTY(TTimer, "Enabled", self.SetEnabled(AsBool(p))),
+    LAYOUT_PROPERTY(TTimer, "Interval", self.SetInterval(AsUInt32(p))),
+    LAYOUT_PROPERTY(TTimer, "OnTimer", self.SetOnTimer(AsHandler(p, form))),
+    // Where the designer shows the timer's icon: checked, and of no effect at run time.
+    LAYOUT_PROPERTY(TTimer, "Left", (void)AsInt32(p)),
+    LAYOUT_PROPERTY(TTimer, "Top", (void)AsInt32(p)),
+};
+
+#undef LAYOUT_PROPERTY
+
+struct ClassInfo {
+  std::string_view name;
+  TComponent* (*create)(TComponent* owner);
+  std::span<const Property> own;
+  std::span<const Property> inherited;
+};
+
+const ClassInfo kClasses[] = {
+    {"TLabel", [](TComponent* owner) -> TComponent* { return new TLabel(owner); }, kLabelProperties, kControlProperties},
+    {"TCheckBox", [](TComponent* owner) -> TComponent* { return new TCheckBox(owner); }, kCheckBoxProperties,
+     kControlProperties},
+    {"TTimer", [](TComponent* owner) -> TComponent* { return new TTimer(owner); }, kTimerProperties, {}},
+};
+
+const Property* FindProperty(const ClassInfo& info, std::string_view path) {
+  for (auto table : {info.own, info.inherited}) {
+    for (const Property& property : table) {
+      if (property.path == path) return &property;
+    }
+  }
+  return nullptr;
+}
+
+void ApplyProperties(const ClassInfo& info, TComponent& component, const LayoutObject& object, TForm& form) {
+  for (const LayoutProperty& property : object.properties) {
+    const Property* target = FindProperty(info, property.path);
+    if (target == nullptr) {
+      throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(info.name));
+    }
+    try {
+      target->apply(component, property, form);
+    } catch (const ELayoutError&) {
+      throw;
+    } catch (const Exception& error) {
+      throw ELayoutError(property.line, error.what());
+    }
+  }
+}
+
+void NameComponent(TComponent& component, const LayoutObject& object) {
+  try {
+    component.SetName(object.name);
+  } catch (const Exception& error) {
+    throw ELayoutError(object.line, error.what());
+  }
+}
+
+}  // namespace
+
+void LoadLayout(TForm& form, std::string_view text) {
+  const std::unique_ptr<LayoutObject> root = ParseLayout(text);
+  const TFormClass& form_class = form.FormClass();
+  if (root->class_name != form_class.name) {
+    throw ELayoutError(root->line, "the layout is of class " + root->class_name + ", not " + std::string(form_class.name));
+  }
+  NameComponent(form, *root);
+  const ClassInfo form_info{form_class.name, nullptr, kFormProperties, kControlProperties};
+  ApplyProperties(form_info, form, *root, form);
+
+  for (const auto& child : root->children) {
+    const ClassInfo* info = nullptr;
+    for (const ClassInfo& candidate : kClasses) {
+      if (candidate.name == child->class_name) info = &candidate;
+    }
+    if (info == nullptr) throw ELayoutError(child->line, "unknown class " + child->class_name);
+    if (!child->children.empty()) {
+      throw ELayoutError(child->children.front()->line, child->class_name + " cannot hold other objects");
+    }
+    TComponent* component = info->create(&form);
+    NameComponent(*component, *child);
+    for (const FieldBinding& field : form_class.fields) {
+      if (field.name == child->name && !field.bind(form, component)) {
+        throw ELayoutError(child->line, "field " + child->name + " is not of class " + child->class_name);
+      }
+    }
+    if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(&form);
+    ApplyProperties(*info, *component, *child, form);
+  }
+}

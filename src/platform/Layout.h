@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm;
+
+// A stored form layout, as text:
+//
+//   object Form1: TForm1
+//     Caption = 'Form1'
+//     Font.Style = [fsBold]
+//     object Timer1: TTimer
+//       Interval = 100
+//     end
+//   end
+//
+// One object or property per line; indentation is free. A value is an integer, a quoted string
+// ('' stands for a quote), an identifier, or a set of identifiers in brackets.
+struct LayoutValue {
+  enum class Kind { Integer, String, Ident, Set };
+  Kind kind = Kind::Integer;
+  std::int64_t integer = 0;
+  std::string text;               // String and Ident
+  std::vector<std::string> set;   // Set
+};
+
+struct LayoutProperty {
+  std::string path;  // "Caption", "Font.Name"
+  LayoutValue value;
+  int line = 0;
+};
+
+struct LayoutObject {
+  std::string name;
+  std::string class_name;
+  int line = 0;
+  std::vector<LayoutProperty> properties;
+  std::vector<std::unique_ptr<LayoutObject>> children;
+};
+
+// Reads the text into its tree; ELayoutError names the line of the first fault.
+std::unique_ptr<LayoutObject> ParseLayout(std::string_view text);
+
+// Reads the text and applies it to the form: the form's own properties, then each child object,
+// created with the form as owner and parent, named, bound to the form class's field of its name and
+// given its properties in the order in which they are stored.
+void LoadLayout(TForm& form, std::string_view text);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The run-time helpers that programs built on this layer use for text and numbers.
+
+// Signed decimal, "-" only for negatives, no padding or grouping.
+constexpr std::string IntToStr(std::int32_t value) {
+  // Work in unsigned space so that the most negative value needs no special case.
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char digits[11] = {};
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string text;
+  if (value < 0) text.push_back('-');
+  while (count > 0) text.push_back(digits[--count]);
+  return text;
+}
+
+// Replaces each "%d" with the next argument in decimal and "%%" with "%". Any other directive,
+// or a "%d" without an argument left, is an error (EConvertError).
+std::string Format(std::string_view format, std::initializer_list<std::int32_t> args);
+
+// The generator behind Random: a 32-bit linear congruential state that starts at 0 and is never
+// seeded, so every run draws the same sequence.
+struct RandomGenerator {
+  std::uint32_t state = 0;
+
+  // A number in 0 .. bound-1 for a positive bound; 0 for a zero bound. A negative bound is taken as
+  // an unsigned 32-bit number, so the result can then be any 32-bit value.
+  constexpr std::int32_t Next(std::int32_t bound) {
+    state = state * 134775813u + 1u;
+    const std::uint64_t product = static_cast<std::uint64_t>(static_cast<std::uint32_t>(bound)) * state;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(product >> 32));
+  }
+};
+
+// Draws from the process-wide generator.
+std::int32_t Random(std::int32_t bound);
+
+// The process-wide generator's state; tests reset it to replay a run from the start.
+std::uint32_t& RandSeed();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Component.h"
+#include "NotifyEvent.h"
+#include "TimerService.h"
+
+// A component that calls OnTimer every Interval milliseconds while it is Enabled. It holds at most
+// one system timer, and every change of Enabled, Interval or OnTimer replaces it: the running one is
+// stopped and a new one started when the timer is enabled, has a handler and a nonzero interval.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  std::uint32_t Interval() const { return interval_; }
+  void SetInterval(std::uint32_t interval);
+
+  const TNotifyEvent& OnTimer() const { return on_timer_; }
+  void SetOnTimer(TNotifyEvent handler);
+
+  // Whether a system timer runs for this timer.
+  bool Running() const { return id_ != 0; }
+
+  // One tick of the system timer: calls the handler with this timer as Sender.
+  void Tick();
+
+ private:
+  void UpdateTimer();
+
+  TNotifyEvent on_timer_;
+  std::uint32_t interval_ = 1000;
+  TimerService::Id id_ = 0;
+  bool enabled_ = true;
+};

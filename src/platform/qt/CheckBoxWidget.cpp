@@ -1,0 +1,28 @@
+#include "CheckBoxWidget.h"
+
+#include "platform/CheckBox.h"
+
+namespace qt {
+
+CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(new QCheckBox(parent)) {
+  widget_->setTristate(false);
+  QObject::connect(widget_, &QCheckBox::clicked, [&check_box](bool checked) { check_box.SetChecked(checked); });
+}
+
+CheckBoxWidget::~CheckBoxWidget() { delete widget_; }
+
+void CheckBoxWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+
+void CheckBoxWidget::SetCaption(std::string_view caption) {
+  widget_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void CheckBoxWidget::SetFont(const TFont& font) { widget_->setFont(FontCache::ToQFont(font)); }
+
+void CheckBoxWidget::SetVisible(bool visible) { widget_->setVisible(visible); }
+
+void CheckBoxWidget::SetChecked(bool checked) { widget_->setChecked(checked); }
+
+}  // namespace qt

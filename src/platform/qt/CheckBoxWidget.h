@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCheckBox>
+
+#include "QtFonts.h"
+#include "platform/Backend.h"
+
+class TCheckBox;
+
+namespace qt {
+
+class CheckBoxWidget final : public ControlWidget {
+ public:
+  CheckBoxWidget(TCheckBox& check_box, QWidget* parent);
+  ~CheckBoxWidget() override;
+
+  void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+  void SetCaption(std::string_view caption) override;
+  void SetFont(const TFont& font) override;
+  void SetVisible(bool visible) override;
+  void SetChecked(bool checked) override;
+
+  QCheckBox* Widget() const { return widget_; }
+
+ private:
+  QCheckBox* widget_;  // owned by its parent window as well; deleted here first
+};
+
+}  // namespace qt

@@ -1,0 +1,146 @@
+#include "FormWidget.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "platform/Form.h"
+
+namespace qt {
+namespace {
+
+// Past this many dirty rectangles one full repaint is cheaper than a region of them.
+constexpr std::size_t kMaxDirtyRects = 32;
+constexpr int kFrameMs = 16;
+
+QRect ToQRect(const TRect& rect) {
+  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+}  // namespace
+
+FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame)
+    : form_(form), fonts_(fonts), frame_(frame) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  flush_timer_.setSingleShot(true);
+  flush_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&flush_timer_, &QTimer::timeout, [this] { Flush(); });
+}
+
+void FormWidget::SetCaption(std::string_view caption) {
+  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  // move() places the frame's corner and resize() sets the client area, which is the outer size less
+  // the frame.
+  move(left, top);
+  resize(std::max(1, width - frame_.left - frame_.right), std::max(1, height - frame_.top - frame_.bottom));
+}
+
+void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
+
+void FormWidget::Show() {
+  show();
+  since_paint_.start();
+}
+
+void FormWidget::Invalidate(const TRect& rect) {
+  if (!dirty_all_) {
+    if (dirty_.size() < kMaxDirtyRects) {
+      dirty_.push_back(ToQRect(rect));
+    } else {
+      dirty_all_ = true;
+      dirty_.clear();
+    }
+  }
+  ScheduleFlush();
+}
+
+void FormWidget::InvalidateAll() {
+  dirty_all_ = true;
+  dirty_.clear();
+  ScheduleFlush();
+}
+
+void FormWidget::ScheduleFlush() {
+  if (!flush_timer_.isActive()) flush_timer_.start(0);
+}
+
+void FormWidget::Flush() {
+  if (!dirty_all_ && dirty_.empty()) return;
+  if (since_paint_.isValid() && since_paint_.elapsed() < kFrameMs) {
+    flush_timer_.start(static_cast<int>(kFrameMs - since_paint_.elapsed()));
+    return;
+  }
+  flush_timer_.stop();
+  if (dirty_all_) {
+    update();
+  } else {
+    for (const QRect& rect : dirty_) update(rect);
+  }
+  dirty_.clear();
+  dirty_all_ = false;
+  since_paint_.start();
+}
+
+QColor FormWidget::Resolve(TColor color, const QPalette& palette) {
+  switch (color.system) {
+    case TColor::System::BtnFace:
+      return palette.color(QPalette::Window);
+    case TColor::System::WindowText:
+      return palette.color(QPalette::WindowText);
+    case TColor::System::Window:
+      return palette.color(QPalette::Base);
+    case TColor::System::None:
+      break;
+  }
+  return QColor::fromRgb(color.rgb);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  const QColor background = Resolve(form_.Color(), palette());
+  painter.fillRect(area, background);
+  const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  for (const TControl* control : form_.Controls()) {
+    if (control->Windowed() || !control->Visible()) continue;
+    const TRect bounds = control->BoundsRect();
+    if (!bounds.Intersects(clip)) continue;
+    const FontCache::Entry& font = fonts_.Get(control->Font());
+    const QRect rect = ToQRect(bounds);
+    // A label is opaque: it covers what lies under it in its parent's colour.
+    painter.fillRect(rect, background);
+    painter.setFont(font.qfont);
+    painter.setPen(Resolve(control->Font().color, palette()));
+    const std::string_view caption = control->Caption();
+    painter.drawText(QPoint(rect.left(), rect.top() + font.metrics.ascent()),
+                     QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  }
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  event->accept();
+  form_.Close();
+}
+
+void FormWidget::moveEvent(QMoveEvent* /*event*/) { ReportBounds(); }
+
+void FormWidget::resizeEvent(QResizeEvent* /*event*/) { ReportBounds(); }
+
+void FormWidget::ReportBounds() {
+  // A minimised form keeps the size it had before.
+  if (isMinimized() || !isVisible()) return;
+  const QRect client = geometry();
+  const QRect frame = frameGeometry();
+  QRect outer = frame;
+  if (frame == client) {
+    // Not yet framed by the window manager: the corner is where the frame will be, and the size
+    // grows by the frame it announced.
+    outer.setSize(client.size() + QSize(frame_.left + frame_.right, frame_.top + frame_.bottom));
+  }
+  form_.WindowBoundsChanged(outer.x(), outer.y(), outer.width(), outer.height());
+}
+
+}  // namespace qt

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+#include "FrameExtents.h"
+#include "QtFonts.h"
+#include "platform/Backend.h"
+
+class TForm;
+
+namespace qt {
+
+// The window of a form. It paints the form's windowless controls itself, in the order in which they
+// were given the form as parent, and collects the parts that need repainting until Flush.
+class FormWidget final : public QWidget, public FormWindow {
+ public:
+  FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame);
+
+  // FormWindow
+  void SetCaption(std::string_view caption) override;
+  void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+  void SetColor(TColor color) override;
+  void Show() override;
+  void Invalidate(const TRect& rect) override;
+  void InvalidateAll() override;
+
+  // Hands the collected dirty parts to Qt: at most one repaint per screen refresh.
+  void Flush();
+
+  static QColor Resolve(TColor color, const QPalette& palette);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ReportBounds();
+  void ScheduleFlush();
+
+  TForm& form_;
+  FontCache& fonts_;
+  FrameExtents frame_;
+  std::vector<QRect> dirty_;
+  bool dirty_all_ = false;
+  QTimer flush_timer_;
+  QElapsedTimer since_paint_;
+};
+
+}  // namespace qt

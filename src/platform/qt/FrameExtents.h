@@ -1,0 +1,18 @@
+#pragma once
+
+namespace qt {
+
+// The widths of the frame that the window manager puts around a top-level window.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// Asks the window manager which frame a new window will get, before any window is shown, so that a
+// window can open at its outer size without a visible resize. All zero without a window manager or
+// off X11.
+FrameExtents QueryFrameExtents();
+
+}  // namespace qt

@@ -1,0 +1,62 @@
+#include "QtFonts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+
+namespace qt {
+
+QFont FontCache::ToQFont(const TFont& font) {
+  QFont qfont(QString::fromStdString(font.name));
+  // A negative height is the size of the characters alone, which is what a pixel size means here.
+  qfont.setPixelSize(std::max(1, font.height < 0 ? -font.height : font.height));
+  qfont.setBold(font.style.bold);
+  qfont.setItalic(font.style.italic);
+  qfont.setUnderline(font.style.underline);
+  qfont.setStrikeOut(font.style.strike_out);
+  return qfont;
+}
+
+const FontCache::Entry& FontCache::Get(const TFont& font) {
+  if (last_ != nullptr && last_key_ == &font && last_->font == font) return *last_;
+  const Entry* found = nullptr;
+  for (const Entry& entry : entries_) {
+    if (entry.font == font) {
+      found = &entry;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    QFont qfont = ToQFont(font);
+    Entry& entry = entries_.emplace_back(Entry{font, qfont, QFontMetrics(qfont), {}});
+    entry.advances.fill(-1);
+    found = &entry;
+  }
+  last_key_ = &font;
+  last_ = found;
+  return *found;
+}
+
+TSize FontCache::TextExtent(const TFont& font, std::string_view text) {
+  const Entry& entry = Get(font);
+  const int height = entry.metrics.height();
+  int width = 0;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '-')) {
+      // Other text may kern, so it is measured whole.
+      width = entry.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      return {width, height};
+    }
+    int& advance = entry.advances[static_cast<unsigned char>(c)];
+    if (advance < 0) advance = entry.metrics.horizontalAdvance(QChar(c));
+    width += advance;
+  }
+  return {width, height};
+}
+
+int FontCache::ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+}  // namespace qt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <array>
+#include <deque>
+
+#include "platform/Backend.h"
+
+namespace qt {
+
+// Qt fonts for the layer's fonts, made once each. Digits and the minus sign are measured from a
+// table of advances: labels change their numbers on every tick, and a metrics call per caption
+// would cost more than the tick itself.
+class FontCache : public TextMetrics {
+ public:
+  struct Entry {
+    TFont font;
+    QFont qfont;
+    QFontMetrics metrics;
+    mutable std::array<int, 128> advances;  // -1 until measured
+  };
+
+  const Entry& Get(const TFont& font);
+
+  TSize TextExtent(const TFont& font, std::string_view text) override;
+  int ScreenPixelsPerInch() override;
+
+  static QFont ToQFont(const TFont& font);
+
+ private:
+  std::deque<Entry> entries_;  // stable addresses
+  const TFont* last_key_ = nullptr;
+  const Entry* last_ = nullptr;
+};
+
+}  // namespace qt

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+#include "FormWidget.h"
+#include "FrameExtents.h"
+#include "QtFonts.h"
+#include "platform/Backend.h"
+
+class QApplication;
+
+namespace qt {
+
+class FormWidget;
+class TickPump;
+
+// The class layer's windows, widgets, boxes and message loop on Qt Widgets. Needs a QApplication.
+class QtBackend final : public Backend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+
+  TextMetrics& Metrics() override { return fonts_; }
+  FontCache& Fonts() { return fonts_; }
+  std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
+  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+  void ShowFatalErrorBox(std::string_view title, std::string_view text) override;
+  void RunLoop(TApplication& application) override;
+  void Quit() override;
+
+ private:
+  FontCache fonts_;
+  std::optional<FrameExtents> frame_;
+  QPointer<FormWidget> main_window_;
+  std::unique_ptr<TickPump> pump_;
+  bool quit_requested_ = false;
+};
+
+// Sets Qt up the same way on every machine: one style, one palette, and a font that has the
+// metrics the stored layouts were made for.
+void ConfigureQt(QApplication& app);
+
+// The whole process of a program on this layer: Qt, the application object, the entry, the
+// last-resort error box, the exit code.
+int RunProgram(int argc, char* argv[], void (*entry)());
+
+}  // namespace qt
