@@ -287,7 +287,7 @@ T& As(TComponent& component) {
 }
 
 #define LAYOUT_PROPERTY(Class, Path, ...) \
-  Property { Path, [](TComponent& c, const LayoutProperty& p, [[maybe_unused]] TForm& form) { auto& self = As<Class>(c); __VA_ARGS__; } }
+  Property { Path, [](TComponent& c, const LayoutProperty& p, [[maybe_unused]] TForm& form) { [[maybe_unused]] auto& self = As<Class>(c); __VA_ARGS__; } }
 
 const Property kControlProperties[] = {
     LAYOUT_PROPERTY(TControl, "Left", self.SetLeft(AsInt32(p))),

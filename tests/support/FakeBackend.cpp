@@ -1,0 +1,33 @@
+#include "FakeBackend.h"
+
+std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
+  auto window = std::make_unique<Window>();
+  last_window = window.get();
+  return window;
+}
+
+std::unique_ptr<ControlWidget> FakeBackend::CreateCheckBox(TCheckBox&, FormWindow&) {
+  auto widget = std::make_unique<Widget>();
+  last_widget = widget.get();
+  return widget;
+}
+
+bool FakeApp::Step() {
+  const auto next = application.Timers().NextDue();
+  if (!next) return false;
+  if (*next > clock.Now()) clock.Set(*next);
+  // No slice limit: a manual clock does not move while handlers run.
+  while (application.DispatchTicks(clock.Now() + Millis(1'000'000))) {
+  }
+  return true;
+}
+
+void FakeApp::Run(std::int64_t ms) {
+  const Millis end = clock.Now() + Millis(ms);
+  while (!application.Terminated()) {
+    const auto next = application.Timers().NextDue();
+    if (!next || *next > end) break;
+    Step();
+  }
+  if (clock.Now() < end) clock.Set(end);
+}

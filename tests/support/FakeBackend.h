@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+
+// A backend without a display: windows record what they were asked to show, text is measured as
+// 7 pixels a character and 13 high, and boxes are kept in a list.
+class FakeBackend : public Backend {
+ public:
+  struct Box {
+    std::string title;
+    std::string text;
+  };
+  struct Window : FormWindow {
+    std::string caption;
+    TRect bounds;  // left, top, right, bottom of the outer frame
+    bool shown = false;
+    std::vector<TRect> invalidated;
+    int invalidated_all = 0;
+
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = {l, t, l + w, t + h}; }
+    void SetColor(TColor) override {}
+    void Show() override { shown = true; }
+    void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
+    void InvalidateAll() override { ++invalidated_all; }
+  };
+  struct Widget : ControlWidget {
+    TRect bounds;
+    std::string caption;
+    bool visible = false;
+    bool checked = false;
+    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = {l, t, l + w, t + h}; }
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetFont(const TFont&) override {}
+    void SetVisible(bool v) override { visible = v; }
+    void SetChecked(bool c) override { checked = c; }
+  };
+  struct Metrics : TextMetrics {
+    int char_width = 7;
+    int line_height = 13;
+    int pixels_per_inch = 96;
+    TSize TextExtent(const TFont&, std::string_view text) override {
+      return {static_cast<std::int32_t>(text.size()) * char_width, line_height};
+    }
+    int ScreenPixelsPerInch() override { return pixels_per_inch; }
+  };
+
+  TextMetrics& Metrics() override { return metrics; }
+  std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
+  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override { boxes.push_back({std::string(title), std::string(text)}); }
+  void ShowFatalErrorBox(std::string_view title, std::string_view text) override {
+    fatal_boxes.push_back({std::string(title), std::string(text)});
+  }
+  void RunLoop(TApplication&) override { ++loops_run; }
+  void Quit() override { ++quits; }
+
+  struct Metrics metrics;
+  std::vector<Box> boxes;
+  std::vector<Box> fatal_boxes;
+  Window* last_window = nullptr;
+  Widget* last_widget = nullptr;
+  int loops_run = 0;
+  int quits = 0;
+};
+
+// An application on the fake backend with a manual clock. Run(ms) delivers every tick due in the
+// next ms milliseconds in order, moving the clock from one due time to the next.
+class FakeApp {
+ public:
+  explicit FakeApp(std::size_t timer_capacity = TimerService::kDefaultCapacity,
+                   std::string_view executable = "/usr/bin/satovi")
+      : application(backend, clock, executable, timer_capacity) {}
+
+  void Run(std::int64_t ms);
+  // Delivers the ticks due at the earliest due time; false when no timer runs.
+  bool Step();
+
+  FakeBackend backend;
+  ManualClock clock;
+  TApplication application;
+};
