@@ -134,6 +134,14 @@ void FormWidget::ReportBounds() {
   if (isMinimized() || !isVisible()) return;
   const QRect client = geometry();
   const QRect frame = frameGeometry();
+  if (!frame_.known && frame != client) {
+    // The window manager did not announce its frame before the window was shown: now that the
+    // frame is there, fit the window into the form's outer bounds once.
+    frame_ = {client.left() - frame.left(), frame.right() - client.right(), client.top() - frame.top(),
+              frame.bottom() - client.bottom(), true};
+    SetBounds(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+    return;
+  }
   QRect outer = frame;
   if (frame == client) {
     // Not yet framed by the window manager: the corner is where the frame will be, and the size

@@ -65,7 +65,7 @@ FrameExtents QueryFrameExtents() {
   // The answer is a property on the probe window; polling it leaves Qt's event queue alone. A window
   // manager answers within a few milliseconds; one that never does leaves the frame unknown.
   FrameExtents extents;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   for (;;) {
     const std::vector<uint32_t> values = Cardinals(connection, probe, extents_atom, XCB_ATOM_CARDINAL);
     if (values.size() == 4) {
@@ -73,7 +73,10 @@ FrameExtents QueryFrameExtents() {
                  static_cast<int>(values[3])};
       break;
     }
-    if (std::chrono::steady_clock::now() > give_up) break;
+    if (std::chrono::steady_clock::now() > give_up) {
+      extents.known = false;
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   xcb_destroy_window(connection, probe);

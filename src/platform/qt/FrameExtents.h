@@ -8,6 +8,9 @@ struct FrameExtents {
   int right = 0;
   int top = 0;
   int bottom = 0;
+  // False when a window manager runs but did not say in time: the frame then shows only once the
+  // window is up.
+  bool known = true;
 };
 
 // Asks the window manager which frame a new window will get, before any window is shown, so that a

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs satovi as a user would: in a real window under a window manager. Checks where the window
+# opens and how large it is, that the status line and the labels change, that a click on the check
+# box pauses the labels but not the status line, and that closing the window through the window
+# manager ends the program with exit code 0.
+set -uo pipefail
+binary="$1"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do echo "--- $(basename "$log")"; cat "$log"; done
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+  exit 1
+}
+wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do [ $SECONDS -ge $deadline ] && return 1; sleep 0.05; done
+}
+
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log")
+pids+=($!)
+read -r -t 20 display <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
+
+"$binary" >"$work/satovi.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 20 xdotool search --name '^Form1$' || fail "no window named Form1"
+window=$(xdotool search --name '^Form1$' | head -n 1)
+wait_for 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "the window manager gives the window no frame"
+
+# Client area position and size, and the frame around it, give the outer frame.
+read -r cx cy cw ch < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+  /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
+read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+outer="$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
+[ "$outer" = "532,374 567x375" ] || fail "outer frame is $outer, not 532,374 567x375"
+echo "ok: outer frame $outer"
+
+shot() { import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"; }
+region() { convert "$work/$1.png" -crop "$2" +repage "$work/$1-$3.png"; }
+differs() {  # differs A B: the two pictures differ in some pixel
+  local count
+  count=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "$count" != "0" ]
+}
+dark_pixels() { convert "$work/$1.png" -crop "$2" +repage -colorspace gray -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:; }
+
+# The labels area lies above the status line and the check box (their top is 320).
+labels="$cw"x318+0+0
+status="400x16+150+318"
+sleep 1.5
+shot running1
+sleep 1
+shot running2
+region running1 "$status" status; region running2 "$status" status
+region running1 "$labels" labels; region running2 "$labels" labels
+differs running1-status running2-status || fail "the status line does not change"
+differs running1-labels running2-labels || fail "the labels do not change"
+[ "$(dark_pixels running2 14x13+0+8)" -gt 5 ] || fail "no label at (0, 8)"
+echo "ok: status line and labels change; the first label is at (0, 8)"
+
+# A click on the check box (at 16, 320, 97 x 17) pauses the labels, not the status line.
+xdotool mousemove --window "$window" 24 328 click 1
+sleep 0.5
+shot paused1
+sleep 1
+shot paused2
+region paused1 "$status" status; region paused2 "$status" status
+region paused1 "$labels" labels; region paused2 "$labels" labels
+differs paused1-status paused2-status || fail "the status line stops while the box is checked"
+differs paused1-labels paused2-labels && fail "the labels change while the box is checked"
+echo "ok: checked box pauses the labels, the status line goes on"
+
+xdotool mousemove --window "$window" 24 328 click 1
+sleep 1
+shot resumed
+region resumed "$labels" labels
+differs paused2-labels resumed-labels || fail "the labels stay paused after the box is unchecked"
+echo "ok: unchecked box resumes the labels"
+
+# Closing through the window manager ends the program at once with exit code 0.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+wait_for 10 sh -c "! kill -0 $app" || fail "the program is still running 10 s after the close request"
+wait "$app"
+status_code=$?
+[ "$status_code" -eq 0 ] || fail "exit code $status_code after closing"
+echo "ok: closed through the window manager, exit code 0"
+echo "1 passed, 0 failed"
