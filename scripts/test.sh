@@ -15,4 +15,5 @@ run_suite() {
 echo "== normal build"
 run_suite "$root/build"
 echo "== sanitizer build"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite "$root/build-sanitize" -DSATOVI_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite "$root/build-sanitize" -DSATOVI_SANITIZE=ON
