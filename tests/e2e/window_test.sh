@@ -58,12 +58,19 @@ dark_pixels() { convert "$work/$1.png" -crop "$2" +repage -colorspace gray -thre
 # The labels area lies above the status line and the check box (their top is 320).
 labels="$cw"x318+0+0
 status="400x16+150+318"
+# observe NAME: two screenshots a second apart, NAME1 and NAME2, each cut into its status line and
+# its labels area.
+observe() {
+  local n
+  for n in 1 2; do
+    [ $n -eq 2 ] && sleep 1
+    shot "$1$n"
+    region "$1$n" "$status" status
+    region "$1$n" "$labels" labels
+  done
+}
 sleep 1.5
-shot running1
-sleep 1
-shot running2
-region running1 "$status" status; region running2 "$status" status
-region running1 "$labels" labels; region running2 "$labels" labels
+observe running
 differs running1-status running2-status || fail "the status line does not change"
 differs running1-labels running2-labels || fail "the labels do not change"
 [ "$(dark_pixels running2 14x13+0+8)" -gt 5 ] || fail "no label at (0, 8)"
@@ -72,11 +79,7 @@ echo "ok: status line and labels change; the first label is at (0, 8)"
 # A click on the check box (at 16, 320, 97 x 17) pauses the labels, not the status line.
 xdotool mousemove --window "$window" 24 328 click 1
 sleep 0.5
-shot paused1
-sleep 1
-shot paused2
-region paused1 "$status" status; region paused2 "$status" status
-region paused1 "$labels" labels; region paused2 "$labels" labels
+observe paused
 differs paused1-status paused2-status || fail "the status line stops while the box is checked"
 differs paused1-labels paused2-labels && fail "the labels change while the box is checked"
 echo "ok: checked box pauses the labels, the status line goes on"
