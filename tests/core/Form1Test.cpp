@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/Unit1.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
@@ -13,24 +18,286 @@ namespace {
 
 class Form1Test : public ::testing::Test {
  protected:
+  explicit Form1Test(std::size_t capacity = TimerService::kDefaultCapacity) : app(capacity) {}
   void SetUp() override {
     RandSeed() = 0;
     app.application.CreateForm(Form1);
   }
+  void TearDown() override { Form1 = nullptr; }
+
+  // Runs until Timer1 has ticked n times in all, with every spawned timer due by then.
+  void RunTicks(int n) { app.Run(100 * n - app.clock.Now().count()); }
+  static std::int32_t TimerCount() { return TForm1Probe::TimerCount(*Form1); }
+  static TLabel* TickLabel(std::int32_t tag) {
+    return dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(tag)));
+  }
+  static TTimer* NewestTimer() {
+    for (int i = Form1->ComponentCount() - 1; i >= 0; --i) {
+      if (auto* timer = dynamic_cast<TTimer*>(Form1->Components(i))) return timer;
+    }
+    return nullptr;
+  }
+  static int CountOf(auto pick) {
+    int count = 0;
+    for (int i = 0; i < Form1->ComponentCount(); ++i) count += pick(Form1->Components(i)) ? 1 : 0;
+    return count;
+  }
+  static int LabelCount() {
+    return CountOf([](TComponent* c) { return std::string_view(c->Name()).starts_with("MojaLabela"); });
+  }
+  static std::string Status(int timers, int components) {
+    return "Broj satova u programu: " + IntToStr(timers) + ", broj kontrola: " + IntToStr(components);
+  }
+
   FakeApp app;
 };
 
-TEST_F(Form1Test, FirstTickWritesOneTimerAndThreeComponentsAndSpawnsTagTwo) {
-  EXPECT_EQ(TForm1Probe::TimerCount(*Form1), 1);
+TEST_F(Form1Test, StartsFromItsStoredLayout) {
+  EXPECT_EQ(TimerCount(), 1);
+  ASSERT_EQ(Form1->ComponentCount(), 3);
+  EXPECT_EQ(Form1->Components(0), Form1->Label1);
+  EXPECT_EQ(Form1->Components(1), Form1->CheckBox1);
+  EXPECT_EQ(Form1->Components(2), Form1->Timer1);
+  EXPECT_EQ(Form1->Caption(), "Form1");
+  EXPECT_EQ(app.backend.last_window->caption, "Form1");
+  EXPECT_EQ(app.backend.last_window->bounds, (TRect{532, 374, 532 + 567, 374 + 375}));
   EXPECT_EQ(Form1->Label1->Caption(), "Broj satova u programu: ");
+  EXPECT_TRUE(Form1->Label1->Font().style.bold);
+  EXPECT_EQ(Form1->Label1->Left(), 152);
+  EXPECT_EQ(Form1->Label1->Top(), 320);
+  EXPECT_EQ(Form1->CheckBox1->Caption(), "CheckBox1");
+  EXPECT_FALSE(Form1->CheckBox1->Checked());
+  EXPECT_EQ(Form1->Timer1->Interval(), 100u);
+  EXPECT_TRUE(Form1->Timer1->Running());
+  EXPECT_EQ(app.application.MainForm(), Form1);
+}
+
+TEST_F(Form1Test, EachTickOfTimer1WritesTheCountsAndSpawnsTheNextTag) {
+  // After tick n: the status line shows n timers and the components as the tick found them, and the
+  // newest timer carries n + 1. Labels come one tick after their timer.
+  struct Row {
+    int ticks;
+    const char* status;
+    int components;
+    int labels;
+  };
+  const Row rows[] = {
+      {1, "Broj satova u programu: 1, broj kontrola: 3", 4, 0},
+      {2, "Broj satova u programu: 2, broj kontrola: 4", 6, 1},
+      {3, "Broj satova u programu: 3, broj kontrola: 6", 8, 2},
+      {4, "Broj satova u programu: 4, broj kontrola: 8", 10, 3},
+      {10, "Broj satova u programu: 10, broj kontrola: 20", 22, 9},
+      {50, "Broj satova u programu: 50, broj kontrola: 100", 102, 49},
+  };
+  for (const Row& row : rows) {
+    RunTicks(row.ticks);
+    EXPECT_EQ(Form1->Label1->Caption(), row.status) << row.ticks;
+    EXPECT_EQ(TimerCount(), row.ticks + 1);
+    EXPECT_EQ(Form1->ComponentCount(), row.components) << row.ticks;
+    EXPECT_EQ(LabelCount(), row.labels) << row.ticks;
+    EXPECT_EQ(app.application.Timers().RunningCount(), static_cast<std::size_t>(row.ticks + 1));
+    TTimer* newest = NewestTimer();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->Tag(), row.ticks + 1);
+    EXPECT_EQ(newest->Name(), "");
+    EXPECT_EQ(newest->Interval(), 100u);
+    EXPECT_TRUE(newest->Enabled());
+    EXPECT_TRUE(newest->Running());
+    // Every label shows the counter as of its timer's last tick, not its tag.
+    for (int tag = 2; tag <= row.labels + 1; ++tag) {
+      ASSERT_NE(TickLabel(tag), nullptr) << tag;
+      EXPECT_EQ(TickLabel(tag)->Caption(), IntToStr(row.ticks + 1)) << tag;
+      EXPECT_TRUE(TickLabel(tag)->Visible());
+      EXPECT_EQ(TickLabel(tag)->Parent(), Form1);
+    }
+  }
+  EXPECT_TRUE(app.backend.boxes.empty());
+}
+
+TEST_F(Form1Test, ComponentsJoinInTheOrderOfCreation) {
+  RunTicks(4);
+  std::vector<std::string> joined;
+  for (int i = 0; i < Form1->ComponentCount(); ++i) {
+    TComponent* c = Form1->Components(i);
+    joined.push_back(c->Name().empty() ? "timer " + IntToStr(c->Tag()) : std::string(c->Name()));
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{"Label1", "CheckBox1", "Timer1", "timer 2", "timer 3", "MojaLabela2",
+                                              "timer 4", "MojaLabela3", "timer 5", "MojaLabela4"}));
+}
+
+TEST_F(Form1Test, TheFirstFourLabelsLandWhereTheUntouchedGeneratorPutsThem) {
+  RunTicks(5);
+  const TRect expected[] = {{0, 8}, {445, 55}, {141, 184}, {164, 44}};
+  for (int i = 0; i < 4; ++i) {
+    TLabel* label = TickLabel(i + 2);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Left(), expected[i].left) << label->Name();
+    EXPECT_EQ(label->Top(), expected[i].top) << label->Name();
+    // Sized to its caption in the form's font (7 pixels a character on the fake backend).
+    EXPECT_EQ(label->Width(), 7 * static_cast<int>(label->Caption().size()));
+    EXPECT_EQ(label->Height(), 13);
+    EXPECT_EQ(label->Font(), Form1->Font());
+  }
+}
+
+TEST_F(Form1Test, TheCheckBoxPausesTheLabelsButNotTimer1) {
+  RunTicks(3);  // MojaLabela2 and MojaLabela3 exist and show 4
+  Form1->CheckBox1->Click();
+  ASSERT_TRUE(Form1->CheckBox1->Checked());
+  RunTicks(8);
+  EXPECT_EQ(TimerCount(), 9);
+  EXPECT_EQ(Form1->Label1->Caption(), Status(8, 3 + 7 + 2));
+  EXPECT_EQ(LabelCount(), 2);
+  EXPECT_EQ(TickLabel(2)->Caption(), "4");
+  EXPECT_EQ(TickLabel(3)->Caption(), "4");
+
+  // Unchecked, every timer without a label makes one, placed with the form's size at that moment.
+  Form1->WindowBoundsChanged(532, 374, 567, 100);
+  Form1->CheckBox1->Click();
+  RunTicks(9);
+  EXPECT_EQ(LabelCount(), 8);
+  for (int tag = 2; tag <= 9; ++tag) EXPECT_EQ(TickLabel(tag)->Caption(), "10") << tag;
+  // Labels made before the resize stay where they were; the new ones draw with a zero bound.
+  EXPECT_EQ(TickLabel(3)->Top(), 55);
+  for (int tag = 4; tag <= 9; ++tag) EXPECT_EQ(TickLabel(tag)->Top(), 0) << tag;
+}
+
+TEST(Form1PlacementTest, LabelsOnAFormOfOneHundredPixelsOrLessUseTheBoundAsIs) {
+  struct Row {
+    std::int32_t width, height;
+    std::int32_t lefts[3], tops[3];
+  };
+  const Row rows[] = {
+      {567, 100, {0, 445, 141}, {0, 0, 0}},
+      {567, 99, {0, 445, 141}, {134775813, 870078619, -1410233535}},  // the bound -1 taken unsigned
+      {50, 375, {0, 0, 0}, {8, 55, 184}},
+      {567, 375, {0, 445, 141}, {8, 55, 184}},
+  };
+  for (const Row& row : rows) {
+    FakeApp app;
+    RandSeed() = 0;
+    app.application.CreateForm(Form1);
+    Form1->WindowBoundsChanged(532, 374, row.width, row.height);
+    app.Run(400);
+    for (int i = 0; i < 3; ++i) {
+      auto* label = dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(i + 2)));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->Left(), row.lefts[i]) << row.width << "x" << row.height << " " << label->Name();
+      EXPECT_EQ(label->Top(), row.tops[i]) << row.width << "x" << row.height << " " << label->Name();
+      EXPECT_TRUE(label->Visible());
+    }
+    // A label far outside the client area is still counted and updated.
+    app.Run(100);
+    EXPECT_EQ(Form1->FindComponent("MojaLabela2") != nullptr, true);
+    EXPECT_EQ(dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela2"))->Caption(), "6");
+    Form1 = nullptr;
+  }
+}
+
+class Form1SmallCapacityTest : public Form1Test {
+ protected:
+  Form1SmallCapacityTest() : Form1Test(3) {}
+};
+
+TEST_F(Form1SmallCapacityTest, ARefusedTimerIsShownAndStaysOwnedTaggedEnabledAndStopped) {
+  RunTicks(2);  // Timer1 and the timers tagged 2 and 3 take all three system timers
+  EXPECT_TRUE(app.backend.boxes.empty());
+  RunTicks(3);
+  ASSERT_EQ(app.backend.boxes.size(), 1u);
+  EXPECT_EQ(app.backend.boxes[0].title, "satovi");
+  EXPECT_EQ(app.backend.boxes[0].text, "Not enough timers available.");
+
+  EXPECT_EQ(TimerCount(), 4);
+  EXPECT_EQ(Form1->Label1->Caption(), Status(3, 6));
+  TTimer* refused = NewestTimer();
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->Owner(), Form1);
+  EXPECT_EQ(refused->Tag(), 4);
+  EXPECT_EQ(refused->OnTimer(), TNotifyEvent::Bind<&TForm1::SpawnedTimerTimer>(Form1));
+  EXPECT_EQ(refused->Interval(), 100u);
+  EXPECT_TRUE(refused->Enabled());
+  EXPECT_FALSE(refused->Running());
+
+  // Every later tick of Timer1 meets the same refusal; the refused timers are counted and never tick.
+  RunTicks(6);
+  EXPECT_EQ(app.backend.boxes.size(), 4u);
+  EXPECT_EQ(Form1->Label1->Caption(), Status(6, 3 + 5 + 2));
+  EXPECT_EQ(TimerCount(), 7);
+  EXPECT_TRUE(Form1->Timer1->Running());
+  EXPECT_EQ(LabelCount(), 2);
+  EXPECT_EQ(TickLabel(4), nullptr);
+  EXPECT_EQ(TickLabel(3)->Caption(), "7");
+  EXPECT_EQ(app.application.Timers().RunningCount(), 3u);
+}
+
+TEST(Form1ErrorBoxTest, TheBoxIsTitledWithTheApplicationsTitle) {
+  FakeApp app(1, "/opt/prog/SATOVI.EXE");
+  app.application.CreateForm(Form1);
   app.Run(100);
-  EXPECT_EQ(Form1->Label1->Caption(), "Broj satova u programu: 1, broj kontrola: 3");
-  ASSERT_EQ(Form1->ComponentCount(), 4);
-  auto* spawned = dynamic_cast<TTimer*>(Form1->Components(3));
-  ASSERT_NE(spawned, nullptr);
-  EXPECT_EQ(spawned->Tag(), 2);
-  EXPECT_EQ(spawned->Interval(), 100u);
-  EXPECT_TRUE(spawned->Running());
+  ASSERT_EQ(app.backend.boxes.size(), 1u);
+  EXPECT_EQ(app.backend.boxes[0].title, "Satovi");
+  EXPECT_EQ(app.backend.boxes[0].text, "Not enough timers available.");
+  Form1 = nullptr;
+}
+
+TEST(Form1ShutdownTest, ControlsGoFirstThenTimersNewestFirstEachStoppedBeforeItGoes) {
+  std::vector<std::pair<std::string, std::size_t>> log;
+  struct Tracer : TComponent {
+    Tracer(TComponent* owner, std::string what, std::vector<std::pair<std::string, std::size_t>>& log)
+        : TComponent(owner), what_(std::move(what)), log_(log) {}
+    // Runs while its owner is being destroyed, after the owner's own destructor body.
+    ~Tracer() override { log_.emplace_back(what_, Application->Timers().RunningCount()); }
+    std::string what_;
+    std::vector<std::pair<std::string, std::size_t>>& log_;
+  };
+  {
+    auto app = std::make_unique<FakeApp>();
+    app->application.CreateForm(Form1);
+    app->Run(300);  // timers 2, 3, 4; labels 2, 3
+    for (int i = 0; i < Form1->ComponentCount(); ++i) {
+      TComponent* c = Form1->Components(i);
+      new Tracer(c, c->Name().empty() ? "timer " + IntToStr(c->Tag()) : std::string(c->Name()), log);
+    }
+    ASSERT_EQ(app->application.Timers().RunningCount(), 4u);
+    app.reset();
+    Form1 = nullptr;
+  }
+  ASSERT_EQ(log.size(), 8u);
+  std::vector<std::string> controls;
+  for (int i = 0; i < 4; ++i) {
+    controls.push_back(log[i].first);
+    EXPECT_EQ(log[i].second, 4u) << log[i].first << " went after a timer";
+  }
+  std::sort(controls.begin(), controls.end());
+  EXPECT_EQ(controls, (std::vector<std::string>{"CheckBox1", "Label1", "MojaLabela2", "MojaLabela3"}));
+  const std::vector<std::pair<std::string, std::size_t>> timers(log.begin() + 4, log.end());
+  EXPECT_EQ(timers, (std::vector<std::pair<std::string, std::size_t>>{
+                        {"timer 4", 3}, {"timer 3", 2}, {"timer 2", 1}, {"Timer1", 0}}));
+}
+
+TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
+  // The sanitizer build reports anything left behind.
+  FakeApp app;
+  RandSeed() = 0;
+  app.application.CreateForm(Form1);
+  Form1->CheckBox1->Click();  // keeps the run cheap: no label scans while the timers pile up
+  app.Run(300'000);
+  Form1->CheckBox1->Click();
+  app.Run(100);
+  EXPECT_EQ(Form1->ComponentCount(), 3 + 3001 + 3000);
+  EXPECT_EQ(app.application.Timers().RunningCount(), 3002u);
+  Form1->Close();
+  EXPECT_TRUE(app.application.Terminated());
+  Form1 = nullptr;
+}
+
+TEST_F(Form1Test, ClosingTheFormEndsTheTicks) {
+  RunTicks(2);
+  Form1->Close();
+  EXPECT_EQ(app.backend.quits, 1);
+  RunTicks(5);
+  EXPECT_EQ(TimerCount(), 3);
+  EXPECT_EQ(Form1->Label1->Caption(), Status(2, 4));
 }
 
 }  // namespace

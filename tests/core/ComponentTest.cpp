@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Control.h"
+#include "platform/Exceptions.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "support/FakeBackend.h"
+
+namespace {
+
+// Writes its label into a log when it goes, and may free another component on its way out.
+class Probe : public TComponent {
+ public:
+  Probe(TComponent* owner, std::string label, std::vector<std::string>& log)
+      : TComponent(owner), label_(std::move(label)), log_(log) {}
+  ~Probe() override {
+    log_.push_back(label_);
+    delete victim;
+  }
+  TComponent* victim = nullptr;
+
+ private:
+  std::string label_;
+  std::vector<std::string>& log_;
+};
+
+// The same as a windowless control of a form.
+class ProbeLabel : public TLabel {
+ public:
+  ProbeLabel(TComponent* owner, std::string label, std::vector<std::string>& log)
+      : TLabel(owner), label_(std::move(label)), log_(log) {}
+  ~ProbeLabel() override {
+    log_.push_back(label_);
+    delete victim;
+  }
+  TComponent* victim = nullptr;
+
+ private:
+  std::string label_;
+  std::vector<std::string>& log_;
+};
+
+const TFormClass kPlainForm{"TForm", "", {}, {}};
+
+std::vector<TComponent*> ListOf(const TComponent& owner) {
+  std::vector<TComponent*> list;
+  for (int i = 0; i < owner.ComponentCount(); ++i) list.push_back(owner.Components(i));
+  return list;
+}
+
+TEST(ComponentTest, OwnerListsComponentsInJoinOrderAndFreesThemNewestFirst) {
+  std::vector<std::string> log;
+  {
+    TComponent owner(nullptr);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    auto* a = new Probe(&owner, "a", log);
+    auto* b = new Probe(&owner, "b", log);
+    auto* c = new Probe(&owner, "c", log);
+    EXPECT_EQ(ListOf(owner), (std::vector<TComponent*>{a, b, c}));
+    EXPECT_EQ(a->Owner(), &owner);
+    EXPECT_THROW(owner.Components(3), Exception);
+    EXPECT_THROW(owner.Components(-1), Exception);
+
+    // Freeing one from the middle closes the gap and keeps the order of the rest.
+    delete b;
+    EXPECT_EQ(ListOf(owner), (std::vector<TComponent*>{a, c}));
+    auto* d = new Probe(&owner, "d", log);
+    EXPECT_EQ(ListOf(owner), (std::vector<TComponent*>{a, c, d}));
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "c", "a"}));
+}
+
+TEST(ComponentTest, DestructorThatFreesASiblingFreesEachOnce) {
+  std::vector<std::string> log;
+  {
+    TComponent owner(nullptr);
+    auto* a = new Probe(&owner, "a", log);
+    auto* b = new Probe(&owner, "b", log);
+    b->SetName("B");
+    auto* c = new Probe(&owner, "c", log);
+    auto* d = new Probe(&owner, "d", log);
+    d->victim = b;  // d goes first and takes b, an older sibling, with it
+    c->victim = a;
+  }
+  // A double free or a use of a freed slot shows under the sanitizers.
+  EXPECT_EQ(log, (std::vector<std::string>{"d", "b", "c", "a"}));
+}
+
+TEST(ComponentTest, ControlThatFreesASiblingControlOnItsFormFreesEachOnce) {
+  FakeApp app;
+  std::vector<std::string> log;
+  auto* form = new TForm(&app.application, kPlainForm);
+  auto* first = new ProbeLabel(form, "first", log);
+  auto* second = new ProbeLabel(form, "second", log);
+  auto* third = new ProbeLabel(form, "third", log);
+  for (TControl* control : {static_cast<TControl*>(first), static_cast<TControl*>(second), static_cast<TControl*>(third)}) {
+    control->SetParent(form);
+  }
+  first->victim = third;  // a newer sibling, still on the form
+  third->SetName("Third");
+  delete form;
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "second"}));
+}
+
+TEST(ComponentTest, NamesMustBeIdentifiers) {
+  struct Row {
+    const char* name;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"A", true},      {"_", true},          {"a1", true},         {"Label1", true}, {"MojaLabela2", true},
+      {"_9_x", true},   {"1a", false},        {"a b", false},       {"a-b", false},   {"a.b", false},
+      {" a", false},    {"a\xc4\x8d", false}, {"\xc4\x8d", false},  {"a$", false},
+  };
+  for (const Row& row : rows) {
+    TComponent owner(nullptr);
+    auto* component = new TComponent(&owner);
+    EXPECT_EQ(TComponent::IsValidIdent(row.name), row.valid) << row.name;
+    if (row.valid) {
+      EXPECT_NO_THROW(component->SetName(row.name)) << row.name;
+      EXPECT_EQ(component->Name(), row.name);
+    } else {
+      EXPECT_THROW(component->SetName(row.name), EComponentError) << row.name;
+      EXPECT_EQ(component->Name(), "");
+    }
+  }
+}
+
+TEST(ComponentTest, NamesAreUniqueAmongSiblingsInAnyLetterCase) {
+  TComponent owner(nullptr);
+  auto* first = new TComponent(&owner);
+  auto* second = new TComponent(&owner);
+  first->SetName("Label1");
+
+  struct Row {
+    const char* name;
+    bool accepted;
+  };
+  const Row rows[] = {{"Label1", false}, {"LABEL1", false}, {"label1", false}, {"Label10", true}, {"Label", true}};
+  for (const Row& row : rows) {
+    if (row.accepted) {
+      EXPECT_NO_THROW(second->SetName(row.name)) << row.name;
+    } else {
+      EXPECT_THROW(second->SetName(row.name), EComponentError) << row.name;
+    }
+  }
+  EXPECT_EQ(second->Name(), "Label");
+  EXPECT_EQ(owner.FindComponent("lAbEl1"), first);
+
+  // A component may change the case of its own name; the old spelling is then free.
+  first->SetName("LABEL1");
+  EXPECT_EQ(first->Name(), "LABEL1");
+  first->SetName("Other");
+  EXPECT_EQ(owner.FindComponent("label1"), nullptr);
+  EXPECT_NO_THROW(second->SetName("label1"));
+
+  // A freed component's name is free again, and the components of another owner do not count.
+  delete second;
+  auto* third = new TComponent(&owner);
+  EXPECT_NO_THROW(third->SetName("Label1"));
+  TComponent other_owner(nullptr);
+  EXPECT_NO_THROW((new TComponent(&other_owner))->SetName("Label1"));
+
+  // Clearing a name frees it; an empty name is never looked up.
+  third->SetName("");
+  EXPECT_EQ(owner.FindComponent("Label1"), nullptr);
+  EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
+TEST(ComponentTest, ManyNamesStayFindable) {
+  // Enough entries to make the index grow several times, with tombstones from renames between.
+  TComponent owner(nullptr);
+  std::vector<TComponent*> components;
+  for (int i = 0; i < 3000; ++i) {
+    auto* component = new TComponent(&owner);
+    component->SetName("C" + std::to_string(i));
+    if (i % 3 == 0) component->SetName("R" + std::to_string(i));
+    components.push_back(component);
+  }
+  for (int i = 0; i < 3000; i += 7) {
+    const std::string name = (i % 3 == 0 ? "r" : "c") + std::to_string(i);
+    EXPECT_EQ(owner.FindComponent(name), components[static_cast<std::size_t>(i)]) << name;
+  }
+  EXPECT_EQ(owner.FindComponent("C3"), nullptr);
+}
+
+TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {
+  struct Row {
+    const char* caption;
+    const char* old_name;
+    const char* new_name;
+    const char* expected_caption;
+  };
+  const Row rows[] = {
+      {"", "", "MojaLabela2", "MojaLabela2"},  // a fresh control
+      {"Button1", "Button1", "Ok", "Ok"},
+      {"Text", "", "Named", "Text"},
+      {"button1", "Button1", "Ok", "button1"},  // the comparison is exact
+      {"Button1", "Button1", "", ""},
+  };
+  for (const Row& row : rows) {
+    TComponent owner(nullptr);
+    auto* control = new TControl(&owner);
+    control->SetName(row.old_name);
+    control->SetCaption(row.caption);
+    control->SetName(row.new_name);
+    EXPECT_EQ(control->Caption(), row.expected_caption) << row.caption << " / " << row.new_name;
+  }
+}
+
+TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
+  // The sanitizer build reports anything left behind.
+  std::vector<std::string> log;
+  {
+    TComponent owner(nullptr);
+    for (int i = 0; i < 20000; ++i) {
+      auto* child = new TComponent(&owner);
+      child->SetName("N" + std::to_string(i));
+      new TComponent(child);
+    }
+    new Probe(&owner, "last", log);
+    EXPECT_EQ(owner.ComponentCount(), 20001);
+  }
+  EXPECT_EQ(log, std::vector<std::string>{"last"});
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/CheckBox.h"
+#include "platform/Exceptions.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Layout.h"
+#include "platform/Timer.h"
+#include "support/FakeBackend.h"
+
+namespace {
+
+struct ErrorRow {
+  const char* text;
+  int line;
+  const char* says;
+};
+
+void ExpectLayoutError(const ErrorRow& row, void (*read)(std::string_view)) {
+  try {
+    read(row.text);
+    ADD_FAILURE() << "no error for:\n" << row.text;
+  } catch (const ELayoutError& error) {
+    EXPECT_EQ(error.Line(), row.line) << row.text;
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("Layout line " + std::to_string(row.line) + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(row.says), std::string::npos) << message;
+  }
+}
+
+TEST(ParseLayoutTest, ReadsObjectsPropertiesAndValues) {
+  const auto root = ParseLayout(
+      "object Form1: TForm1\r\n"
+      "  Caption = 'It''s'\n"
+      "\n"
+      "  Font.Style = [fsBold, fsItalic]\n"
+      "  Left = -5\n"
+      "  Color = clBtnFace\n"
+      "  object Timer1: TTimer\n"
+      "    Interval = 100\n"
+      "  end\n"
+      "end\n");
+  EXPECT_EQ(root->name, "Form1");
+  EXPECT_EQ(root->class_name, "TForm1");
+  ASSERT_EQ(root->properties.size(), 4u);
+  EXPECT_EQ(root->properties[0].value.text, "It's");
+  EXPECT_EQ(root->properties[1].path, "Font.Style");
+  EXPECT_EQ(root->properties[1].value.set, (std::vector<std::string>{"fsBold", "fsItalic"}));
+  EXPECT_EQ(root->properties[1].line, 4);
+  EXPECT_EQ(root->properties[2].value.integer, -5);
+  EXPECT_EQ(root->properties[3].value.kind, LayoutValue::Kind::Ident);
+  ASSERT_EQ(root->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->line, 7);
+  EXPECT_EQ(root->children[0]->properties[0].value.integer, 100);
+}
+
+TEST(ParseLayoutTest, BrokenTextNamesItsLine) {
+  const ErrorRow rows[] = {
+      {"", 1, "holds no object"},
+      {"Left = 1\n", 1, "expected 'object'"},
+      {"end\n", 1, "'end' without an object"},
+      {"object A: TA\n  object B: TB\n  end\n", 4, "ends inside object A"},  // unbalanced
+      {"object A: TA\n  Caption = 'trunc", 2, "unterminated string"},       // truncated
+      {"object A: TA\n  Left =", 2, "expected a value"},
+      {"object A: TA\n  Left 5\nend", 2, "'='"},
+      {"object A: TA\n  Left = 12ab\nend", 2, "expected a number"},
+      {"object A: TA\n  Font.Style = [fsBold\nend", 2, "']'"},
+      {"object A: TA\n  Left = 1 2\nend", 2, "unexpected text after the value"},
+      {"object A TA\nend", 1, "':'"},
+      {"object A: TA\nend\nobject B: TB\nend", 3, "text after the end of the layout"},
+      {"object A: TA\n\x01\nend", 2, "not text"},
+      {"object A: TA\n  Caption = '\xff'\nend", 2, "not text"},
+  };
+  for (const ErrorRow& row : rows) ExpectLayoutError(row, [](std::string_view text) { ParseLayout(text); });
+}
+
+// A form class of the tests' own, with one field and one handler.
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* owner);
+  TLabel* Label1 = nullptr;
+  int ticks = 0;
+  int creates = 0;
+  void FormCreate(TObject*) { ++creates; }
+  void Tick(TObject*) { ++ticks; }
+};
+
+const FieldBinding kFields[] = {FieldOf<&TTestForm::Label1>("Label1")};
+const MethodBinding kMethods[] = {MethodOf<&TTestForm::FormCreate>("FormCreate"), MethodOf<&TTestForm::Tick>("Tick")};
+const TFormClass kTestClass{"TTestForm",
+                            "object Test: TTestForm\n"
+                            "  Width = 300\n"
+                            "  OnCreate = FormCreate\n"
+                            "  object Label1: TLabel\n"
+                            "    Left = 7\n"
+                            "  end\n"
+                            "  object Box1: TCheckBox\n"
+                            "    Caption = 'Box'\n"
+                            "    Checked = True\n"
+                            "  end\n"
+                            "  object Timer1: TTimer\n"
+                            "    Enabled = False\n"
+                            "    OnTimer = Tick\n"
+                            "    Interval = 50\n"
+                            "  end\n"
+                            "end\n",
+                            kFields, kMethods};
+
+TTestForm::TTestForm(TComponent* owner) : TForm(owner, kTestClass) {}
+
+TEST(LoadLayoutTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
+  FakeApp app;
+  auto* form = new TTestForm(&app.application);
+  form->Create();
+  EXPECT_EQ(form->creates, 1);
+  EXPECT_EQ(form->Name(), "Test");
+  EXPECT_EQ(form->Width(), 300);
+  ASSERT_EQ(form->ComponentCount(), 3);
+  EXPECT_EQ(form->Components(0), form->Label1);
+  EXPECT_EQ(form->Label1->Name(), "Label1");
+  EXPECT_EQ(form->Label1->Left(), 7);
+  // A stored control without a caption keeps it empty: loading does not rename captions.
+  EXPECT_EQ(form->Label1->Caption(), "");
+  EXPECT_EQ(form->Label1->Parent(), form);
+  auto* box = dynamic_cast<TCheckBox*>(form->Components(1));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Caption(), "Box");
+  EXPECT_TRUE(box->Checked());
+  auto* timer = dynamic_cast<TTimer*>(form->Components(2));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->Running());  // disabled before its handler came
+  EXPECT_EQ(timer->Interval(), 50u);
+  timer->SetEnabled(true);
+  app.Run(100);
+  EXPECT_EQ(form->ticks, 2);
+}
+
+void LoadIntoTestForm(std::string_view text) {
+  auto* form = new TTestForm(Application);
+  try {
+    LoadLayout(*form, text);
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  delete form;
+}
+
+TEST(LoadLayoutTest, LayoutsThatCannotBeAppliedNameTheirLine) {
+  FakeApp app;
+  const ErrorRow rows[] = {
+      {"object T: TOther\nend", 1, "TOther"},
+      {"object T: TTestForm\n  object B1: TButton\n  end\nend", 2, "unknown class TButton"},
+      {"object T: TTestForm\n  Colour = clRed\nend", 2, "unknown property Colour of TTestForm"},
+      {"object T: TTestForm\n  object T1: TTimer\n    Caption = 'x'\n  end\nend", 3, "unknown property Caption of TTimer"},
+      {"object T: TTestForm\n  object T1: TTimer\n    OnTimer = Missing\n  end\nend", 3, "unknown handler Missing"},
+      {"object T: TTestForm\n  OnCreate = 5\nend", 2, "bad value for OnCreate"},
+      {"object T: TTestForm\n  Left = 'x'\nend", 2, "bad value for Left: expected a number"},
+      {"object T: TTestForm\n  Left = 99999999999\nend", 2, "bad value for Left: number out of range"},
+      {"object T: TTestForm\n  Visible = Yes\nend", 2, "expected True or False"},
+      {"object T: TTestForm\n  Color = clPurple\nend", 2, "unknown colour"},
+      {"object T: TTestForm\n  Font.Style = [fsHuge]\nend", 2, "unknown font style fsHuge"},
+      {"object T: TTestForm\n  object T1: TTimer\n    Interval = -1\n  end\nend", 3, "number out of range"},
+      {"object T: TTestForm\n  object A1: TLabel\n  end\n  object a1: TTimer\n  end\nend", 4, "already exists"},
+      {"object T: TTestForm\n  object Label1: TTimer\n  end\nend", 2, "field Label1 is not of class TTimer"},
+      {"object T: TTestForm\n  object L1: TLabel\n    object L2: TLabel\n    end\n  end\nend", 3,
+       "TLabel cannot hold other objects"},
+  };
+  for (const ErrorRow& row : rows) ExpectLayoutError(row, LoadIntoTestForm);
+  EXPECT_EQ(app.application.ComponentCount(), 0);
+  EXPECT_EQ(app.application.Timers().RunningCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "platform/Exceptions.h"
+#include "platform/RunTime.h"
+
+namespace {
+
+static_assert(IntToStr(0) == "0");
+static_assert(IntToStr(7) == "7");
+static_assert(IntToStr(10) == "10");
+static_assert(IntToStr(-1) == "-1");
+static_assert(IntToStr(-10) == "-10");
+static_assert(IntToStr(std::numeric_limits<std::int32_t>::max()) == "2147483647");
+static_assert(IntToStr(std::numeric_limits<std::int32_t>::min()) == "-2147483648");
+
+// The first draws of an untouched generator, with the bounds given, in order.
+template <std::size_t N>
+constexpr std::array<std::int32_t, N> Draws(const std::array<std::int32_t, N>& bounds) {
+  RandomGenerator generator;
+  std::array<std::int32_t, N> draws{};
+  for (std::size_t i = 0; i < N; ++i) draws[i] = generator.Next(bounds[i]);
+  return draws;
+}
+
+// Left and Top of the first four labels on a form of 567 x 375.
+static_assert(Draws<8>({517, 275, 517, 275, 517, 275, 517, 275}) ==
+              std::array<std::int32_t, 8>{0, 8, 445, 55, 141, 184, 164, 44});
+// The first draw is 0 for every bound.
+static_assert(Draws<1>({1})[0] == 0 && Draws<1>({std::numeric_limits<std::int32_t>::max()})[0] == 0 &&
+              Draws<1>({-1})[0] == 0);
+// A zero bound always draws 0, and still moves the state.
+static_assert(Draws<6>({517, 0, 517, 0, 517, 0}) == std::array<std::int32_t, 6>{0, 0, 445, 0, 141, 0});
+// A negative bound is taken as unsigned, so the draw may land anywhere in the 32-bit range.
+static_assert(Draws<6>({517, -1, 517, -1, 517, -1}) ==
+              std::array<std::int32_t, 6>{0, 134775813, 445, 870078619, 141, -1410233535});
+static_assert(Draws<6>({0, 0, std::numeric_limits<std::int32_t>::min(), 1, std::numeric_limits<std::int32_t>::max(), -1}) ==
+              std::array<std::int32_t, 6>{0, 0, 1849087503, 0, 586093958, -1410233535});
+
+TEST(RandomTest, ProcessGeneratorReplaysFromAResetState) {
+  RandSeed() = 0;
+  EXPECT_EQ(Random(517), 0);
+  EXPECT_EQ(Random(275), 8);
+  RandSeed() = 0;
+  EXPECT_EQ(Random(517), 0);
+  EXPECT_EQ(Random(275), 8);
+}
+
+TEST(FormatTest, FillsDirectivesInOrder) {
+  struct Row {
+    const char* format;
+    std::initializer_list<std::int32_t> args;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"", {}, ""},
+      {"plain", {}, "plain"},
+      {"%d", {0}, "0"},
+      {"%d", {-2147483647 - 1}, "-2147483648"},
+      {"Broj satova u programu: %d, broj kontrola: %d", {1, 3}, "Broj satova u programu: 1, broj kontrola: 3"},
+      {"100%%", {}, "100%"},
+      {"%%d", {}, "%d"},
+      {"%d%%%d", {5, -6}, "5%-6"},
+      {"%d", {1, 2}, "1"},  // arguments left over are ignored
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Format(row.format, row.args), row.expected) << row.format;
+  }
+}
+
+TEST(FormatTest, RejectsBadDirectivesAndMissingArguments) {
+  const char* const bad[] = {"%d", "%d %d", "%s", "%5d", "%", "tail %"};
+  for (const char* format : bad) {
+    const std::initializer_list<std::int32_t> one{1};
+    const std::initializer_list<std::int32_t> none{};
+    // "%d" alone is bad only without an argument; the others are bad with one too.
+    const bool needs_none = std::string_view(format) == "%d" || std::string_view(format) == "%d %d";
+    EXPECT_THROW(Format(format, needs_none ? none : one), EConvertError) << format;
+  }
+  try {
+    Format("%x", {1});
+    FAIL() << "no error";
+  } catch (const EConvertError& error) {
+    EXPECT_STREQ(error.what(), "Format '%x' invalid or incompatible with argument");
+  }
+}
+
+}  // namespace
