@@ -16,18 +16,10 @@ TForm::TForm(TComponent* owner, const TFormClass& form_class)
 
 TForm::~TForm() {
   // The controls go first, then every other owned component (the timers) newest first; the window
-  // goes last, after the widgets that live in it. The controls list is taken out first, so that no
-  // control searches it on its way out.
-  const std::vector<TControl*> controls = std::exchange(controls_, {});
-  for (TControl* control : controls) {
-    if (control->Owner() != this) control->parent_ = nullptr;
-  }
-  DestroyComponentsWhere([this](TComponent* component) {
-    auto* control = dynamic_cast<TControl*>(component);
-    if (control == nullptr || control->parent_ != this) return false;
-    control->parent_ = nullptr;
-    return true;
-  });
+  // goes last, after the widgets that live in it. Every control is let go of before any is freed, so
+  // that none searches the list on its way out, not even one freed by a sibling's destructor.
+  for (TControl* control : std::exchange(controls_, {})) control->parent_ = nullptr;
+  DestroyComponentsWhere([](TComponent* component) { return dynamic_cast<TControl*>(component) != nullptr; });
   DestroyComponents();
   window_.reset();
 }
