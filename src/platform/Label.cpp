@@ -25,6 +25,15 @@ void TLabel::AdjustBounds() {
   // follow its caption) and sizes itself once, in Loaded.
   const auto* form = dynamic_cast<const TForm*>(Owner());
   if (form != nullptr && form->Loading()) return;
+  FitToCaption();
+}
+
+void TLabel::Loaded() {
+  // The form calls this while it still counts as loading, once every stored property is in.
+  if (auto_size_) FitToCaption();
+}
+
+void TLabel::FitToCaption() {
   const TSize extent = Application->GetBackend().Metrics().TextExtent(Font(), Caption());
   if (extent.cx == Width() && extent.cy == Height()) {
     InvalidateOnParent(BoundsRect());

@@ -11,7 +11,7 @@ class TLabel : public TControl {
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool auto_size);
 
-  void Loaded() override { AdjustBounds(); }
+  void Loaded() override;
   void FontChanged() override { AdjustBounds(); }
 
  protected:
@@ -19,6 +19,7 @@ class TLabel : public TControl {
 
  private:
   void AdjustBounds();
+  void FitToCaption();
 
   bool auto_size_ = true;
 };

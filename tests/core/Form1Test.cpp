@@ -65,6 +65,9 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
   EXPECT_TRUE(Form1->Label1->Font().style.bold);
   EXPECT_EQ(Form1->Label1->Left(), 152);
   EXPECT_EQ(Form1->Label1->Top(), 320);
+  // Sized to its stored caption once loaded, not left at the stored 140 x 13.
+  EXPECT_EQ(Form1->Label1->Width(), 7 * 24);
+  EXPECT_EQ(Form1->Label1->Height(), 13);
   EXPECT_EQ(Form1->CheckBox1->Caption(), "CheckBox1");
   EXPECT_FALSE(Form1->CheckBox1->Checked());
   EXPECT_EQ(Form1->Timer1->Interval(), 100u);
