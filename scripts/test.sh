@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 run_suite() {
   local dir="$1"
   shift
-  "$root/scripts/build.sh" "$dir" "$@"
+  "$root/scripts/build.sh" "$dir" -DSATOVI_TESTS=ON "$@"
   (cd "$dir" && ctest --output-on-failure -j"$(nproc)")
 }
 
