@@ -1,0 +1,100 @@
+// Feeds arbitrary bytes to the layout reader, as the stored layout of a form of a small form class
+// that has the fields and handlers a real one has. Every input must either load or end in an
+// ELayoutError; anything else (another exception, a crash, a sanitizer report) is a finding.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/Application.h"
+#include "platform/CheckBox.h"
+#include "platform/Exceptions.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Timer.h"
+
+namespace {
+
+class NullBackend final : public Backend {
+ public:
+  struct Window final : FormWindow {
+    void SetCaption(std::string_view) override {}
+    void SetBounds(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void SetColor(TColor) override {}
+    void Show() override {}
+    void Invalidate(const TRect&) override {}
+    void InvalidateAll() override {}
+  };
+  struct Widget final : ControlWidget {
+    void SetBounds(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void SetCaption(std::string_view) override {}
+    void SetFont(const TFont&) override {}
+    void SetVisible(bool) override {}
+    void SetChecked(bool) override {}
+  };
+  // Text grows with the font, so that the reader's scaling of a layout made for another text
+  // height is exercised too.
+  struct TextSizes final : TextMetrics {
+    TSize TextExtent(const TFont& font, std::string_view text) override {
+      const std::int64_t height = font.height < 0 ? -static_cast<std::int64_t>(font.height) : font.height;
+      const auto line = static_cast<std::int32_t>(height % 64 + 2);
+      return {static_cast<std::int32_t>(text.size()) * 7, line};
+    }
+    int ScreenPixelsPerInch() override { return 96; }
+  };
+
+  TextMetrics& Metrics() override { return metrics_; }
+  std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override { return std::make_unique<Window>(); }
+  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override { return std::make_unique<Widget>(); }
+  void ShowErrorBox(std::string_view, std::string_view) override {}
+  void ShowFatalErrorBox(std::string_view, std::string_view) override {}
+  void RunLoop(TApplication&) override {}
+  void Quit() override {}
+
+ private:
+  TextSizes metrics_;
+};
+
+class TFuzzForm : public TForm {
+ public:
+  TFuzzForm(TComponent* owner, const TFormClass& form_class) : TForm(owner, form_class) {}
+  TTimer* Timer1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;
+  void FormCreate(TObject*) {}
+  void Timer1Timer(TObject*) {}
+};
+
+const FieldBinding kFields[] = {
+    FieldOf<&TFuzzForm::Timer1>("Timer1"),
+    FieldOf<&TFuzzForm::Label1>("Label1"),
+    FieldOf<&TFuzzForm::CheckBox1>("CheckBox1"),
+};
+const MethodBinding kMethods[] = {
+    MethodOf<&TFuzzForm::FormCreate>("FormCreate"),
+    MethodOf<&TFuzzForm::Timer1Timer>("Timer1Timer"),
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view layout(reinterpret_cast<const char*>(data), size);
+  const TFormClass form_class{"TForm1", layout, kFields, kMethods};
+  NullBackend backend;
+  ManualClock clock;
+  // A small capacity, so that layouts with several timers meet refusals as well.
+  TApplication application(backend, clock, "/usr/bin/satovi", 4);
+  auto* form = new TFuzzForm(&application, form_class);
+  try {
+    form->Create();
+  } catch (const ELayoutError& error) {
+    if (std::string_view(error.what()).substr(0, 12) != "Layout line ") {
+      std::fprintf(stderr, "layout error without its line: %s\n", error.what());
+      std::abort();
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "the reader let through: %s\n", error.what());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fuzzes the layout reader with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer for
+# the given number of seconds (default 300). Findings are written to build-fuzz/findings/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-300}"
+"$root/scripts/setup.sh"
+for package in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" && continue
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev >/dev/null
+  break
+done
+
+dir="$root/build-fuzz"
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DSATOVI_TESTS=OFF -DSATOVI_SANITIZE=ON -DSATOVI_FUZZ=ON >/dev/null
+cmake --build "$dir" --target layout_fuzzer -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+mkdir -p "$dir/corpus" "$dir/findings"
+cp -n "$root"/fuzz/corpus/* "$dir/corpus/"
+cd "$dir"
+exec ./fuzz/layout_fuzzer -max_total_time="$seconds" -dict="$root/fuzz/layout.dict" -max_len=4096 \
+  -artifact_prefix="$dir/findings/" -print_final_stats=1 corpus
