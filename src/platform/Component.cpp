@@ -35,9 +35,13 @@ void TComponent::SetName(std::string_view name) {
       throw EComponentError("A component named " + std::string(name) + " already exists");
     }
   }
+  // Whatever may fail for want of memory is done before the index changes, so that a failed
+  // rename leaves the old name, still indexed.
+  std::string new_name(name);
   Owned* index = owner_ != nullptr ? owner_->owned_.get() : nullptr;
+  if (index != nullptr && !new_name.empty()) index->names.Reserve();
   if (index != nullptr && !name_.empty()) index->names.Erase(this);
-  std::string old_name = std::exchange(name_, std::string(name));
+  std::string old_name = std::exchange(name_, std::move(new_name));
   if (index != nullptr && !name_.empty()) index->names.Insert(this);
   NameChanged(old_name);
 }

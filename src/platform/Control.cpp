@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Form.h"
 
@@ -28,10 +29,11 @@ void TControl::SetParent(TForm* parent) {
   if (parent == parent_) return;
   if (parent_ != nullptr) {
     InvalidateOnParent(BoundsRect());
-    parent_->RemoveControl(this);
+    std::exchange(parent_, nullptr)->RemoveControl(this);
   }
+  // Joining the new parent's list may fail; the control takes the parent only once it is in it.
+  if (parent != nullptr) parent->InsertControl(this);
   parent_ = parent;
-  if (parent_ != nullptr) parent_->InsertControl(this);
   ParentChanged();
   if (!own_font_) FontChanged();
   InvalidateOnParent(BoundsRect());

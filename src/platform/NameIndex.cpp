@@ -46,7 +46,7 @@ TComponent* NameIndex::Find(std::string_view name) const {
 
 void NameIndex::Insert(TComponent* component) {
   assert(!component->Name().empty() && Find(component->Name()) == nullptr);
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  Reserve();
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Hash(component->Name()) & mask;
   while (slots_[slot] != nullptr && slots_[slot] != kTombstone) slot = (slot + 1) & mask;
@@ -69,13 +69,17 @@ void NameIndex::Clear() {
   used_ = live_ = 0;
 }
 
+void NameIndex::Reserve() {
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+}
+
 void NameIndex::Grow() {
-  std::vector<TComponent*> old;
-  old.swap(slots_);
-  // Rehashing drops the tombstones; size the table for the live entries at most half full.
+  // Rehashing drops the tombstones; size the table for the live entries at most half full. The
+  // new table is made before the old one is touched, so a failed allocation loses no entry.
   std::size_t size = 16;
   while (size < (live_ + 1) * 4) size *= 2;
-  slots_.assign(size, nullptr);
+  std::vector<TComponent*> old(size, nullptr);
+  old.swap(slots_);
   used_ = live_ = 0;
   for (TComponent* component : old) {
     if (component != nullptr && component != kTombstone) Insert(component);

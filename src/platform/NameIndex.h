@@ -13,6 +13,8 @@ class NameIndex {
   TComponent* Find(std::string_view name) const;
   // The component must be named, and no other entry may bear its name in any case.
   void Insert(TComponent* component);
+  // Makes room for one more entry, so that the next Insert cannot fail.
+  void Reserve();
   void Erase(TComponent* component);
   void Clear();
 

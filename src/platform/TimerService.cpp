@@ -24,9 +24,10 @@ TimerService::Id TimerService::Start(TTimer* target, std::uint32_t interval_ms) 
 
 void TimerService::Stop(Id id) {
   assert(id > 0 && id <= slots_.size() && slots_[id - 1].target != nullptr);
+  // The one step that may fail for want of memory comes first, before the heap changes.
+  free_ids_.push_back(id);
   const std::size_t index = slots_[id - 1].heap_index;
   slots_[id - 1] = Slot{};
-  free_ids_.push_back(id);
   const Entry last = heap_.back();
   heap_.pop_back();
   if (index == heap_.size()) return;

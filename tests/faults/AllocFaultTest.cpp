@@ -1,0 +1,258 @@
+// Fails one allocation inside one handler call, for every allocation the call makes in turn, and
+// checks what each failure leaves behind. This executable replaces the global operator new, so that
+// the product needs no seam for it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <set>
+#include <string>
+
+#include "app/Unit1.h"
+#include "platform/RunTime.h"
+#include "support/FakeBackend.h"
+
+namespace {
+// The allocation that fails, counted from the arming: 0 when disarmed.
+long g_fail_at = 0;
+long g_armed_count = 0;
+bool g_failed = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_fail_at != 0 && ++g_armed_count == g_fail_at) {
+    g_fail_at = 0;
+    g_failed = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+class TForm1Probe {
+ public:
+  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
+};
+
+namespace {
+
+void Arm(long k) {
+  g_armed_count = 0;
+  g_failed = false;
+  g_fail_at = k;
+}
+void Disarm() { g_fail_at = 0; }
+
+std::string Status(std::int32_t timers, int components) {
+  return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
+}
+
+template <class T>
+std::vector<T*> ComponentsOf(const TForm& form) {
+  std::vector<T*> found;
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (auto* c = dynamic_cast<T*>(form.Components(i))) found.push_back(c);
+  }
+  return found;
+}
+
+// A program that has run `ticks` ticks of Timer1, with every timer but `keep` then disabled, so
+// that the next step runs exactly one handler: Timer1's, or the first tick of the newest spawned
+// timer.
+class OneHandler {
+ public:
+  enum class Keep { Timer1, NewestSpawned };
+
+  OneHandler(int ticks, Keep keep) {
+    RandSeed() = 0;
+    app.application.CreateForm(Form1);
+    app.Run(100 * ticks);
+    const auto timers = ComponentsOf<TTimer>(*Form1);
+    for (TTimer* timer : timers) {
+      const bool kept = keep == Keep::Timer1 ? timer == Form1->Timer1 : timer == timers.back();
+      if (!kept) timer->SetEnabled(false);
+    }
+    target = keep == Keep::Timer1 ? Form1->Timer1 : timers.back();
+  }
+
+  // Runs the one handler with the k-th allocation failing; false when it made fewer.
+  bool StepFailingAt(long k) {
+    Arm(k);
+    app.Step();
+    Disarm();
+    return g_failed;
+  }
+
+  FakeApp app;
+  TTimer* target = nullptr;
+};
+
+// How far Timer1Timer got, read from what it left: the number of its ten steps that are done.
+int Timer1StepsDone(const TForm1& form, std::int32_t count_before, int components_before,
+                    const std::string& status_before) {
+  const TNotifyEvent handler = TNotifyEvent::Bind<&TForm1::SpawnedTimerTimer>(const_cast<TForm1*>(&form));
+  const bool caption = form.Label1->Caption() == status_before;
+  const bool counted = TForm1Probe::TimerCount(form) == count_before + 1;
+  const bool created = form.ComponentCount() == components_before + 1;
+  TTimer* timer = created ? dynamic_cast<TTimer*>(form.Components(components_before)) : nullptr;
+  const bool done[] = {
+      true,  // reading the counts changes nothing
+      true,  // nor does building the text
+      caption,
+      counted,
+      timer != nullptr,
+      timer != nullptr && (!timer->Enabled() || timer->Tag() == count_before + 1),
+      timer != nullptr && timer->Tag() == count_before + 1,
+      timer != nullptr && timer->OnTimer() == handler,
+      timer != nullptr && timer->Interval() == 100,
+      timer != nullptr && timer->Enabled() && timer->Running(),
+  };
+  int steps = 0;
+  while (steps < 10 && done[steps]) ++steps;
+  for (int i = steps; i < 10; ++i) EXPECT_FALSE(done[i] && i > 5) << "step " << i + 1 << " done after an undone one";
+  EXPECT_EQ(counted, steps >= 4);
+  EXPECT_EQ(created, steps >= 5);
+  return steps;
+}
+
+TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
+  // Some starting points, so that the lists and tables the handler appends to are met at
+  // different fills.
+  std::set<int> failed_after;  // the steps done before a failure, over all cases
+  for (const int ticks : {0, 1, 2, 3, 5, 8, 13}) {
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
+      OneHandler run(ticks, OneHandler::Keep::Timer1);
+      const std::int32_t count = TForm1Probe::TimerCount(*Form1);
+      const int components = Form1->ComponentCount();
+      const std::string status = Status(count, components);
+      if (!run.StepFailingAt(k)) {
+        EXPECT_EQ(Timer1StepsDone(*Form1, count, components, status), 10);
+        EXPECT_TRUE(run.app.backend.boxes.empty());
+        break;
+      }
+      const int steps = Timer1StepsDone(*Form1, count, components, status);
+      ASSERT_LT(steps, 10) << "the handler failed but its every step is done";
+      failed_after.insert(steps);
+      ASSERT_EQ(run.app.backend.boxes.size(), 1u);
+      EXPECT_EQ(run.app.backend.boxes[0].title, "satovi");
+      EXPECT_EQ(run.app.backend.boxes[0].text, "Out of memory.");
+      EXPECT_TRUE(Form1->Timer1->Running());
+
+      // The next tick runs the handler from its first step, on what the failed one left.
+      const std::int32_t count_after = TForm1Probe::TimerCount(*Form1);
+      const int components_after = Form1->ComponentCount();
+      run.app.Step();
+      EXPECT_EQ(Form1->Label1->Caption(), Status(count_after, components_after));
+      EXPECT_EQ(TForm1Probe::TimerCount(*Form1), count_after + 1);
+      auto* next = dynamic_cast<TTimer*>(Form1->Components(Form1->ComponentCount() - 1));
+      ASSERT_NE(next, nullptr);
+      EXPECT_EQ(next->Tag(), count_after + 1);
+      EXPECT_TRUE(next->Running());
+      EXPECT_EQ(run.app.backend.boxes.size(), 1u);
+    }
+  }
+  // Building the status text or setting the caption (both leave two steps done), creating the
+  // timer and starting it all allocate, so a failure was met at each of them.
+  for (const int steps : {2, 4, 9}) EXPECT_TRUE(failed_after.count(steps)) << "no failure after step " << steps;
+}
+
+// What a failed first tick of a spawned timer left, checked against the order of its steps.
+struct LabelOutcome {
+  bool created = false;
+  bool named = false;
+  bool placed_on_form = false;
+  bool visible = false;
+  bool captioned = false;
+};
+
+LabelOutcome CheckFirstTick(const TForm1& form, int components_before, const std::string& name) {
+  LabelOutcome outcome;
+  outcome.created = form.ComponentCount() == components_before + 1;
+  EXPECT_LE(form.ComponentCount(), components_before + 1);
+  if (!outcome.created) return outcome;
+  auto* label = dynamic_cast<TLabel*>(form.Components(components_before));
+  EXPECT_NE(label, nullptr);
+  if (label == nullptr) return outcome;
+  EXPECT_EQ(label->Owner(), &form);
+  outcome.named = label->Name() == name;
+  EXPECT_TRUE(label->Name().empty() || outcome.named);
+  // The name and the index of names agree, whatever step failed.
+  EXPECT_EQ(form.FindComponent(name), outcome.named ? label : nullptr);
+  outcome.placed_on_form = label->Parent() == &form;
+  const auto& controls = form.Controls();
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), label), outcome.placed_on_form ? 1 : 0);
+  outcome.visible = label->Visible();
+  outcome.captioned = label->Caption() == std::to_string(TForm1Probe::TimerCount(form));
+  if (!outcome.named) {
+    // Failed before its name: owned, hidden, unnamed, without a parent.
+    EXPECT_FALSE(outcome.visible);
+    EXPECT_FALSE(outcome.placed_on_form);
+    EXPECT_TRUE(label->Caption().empty());
+  }
+  if (!outcome.placed_on_form) {
+    EXPECT_FALSE(outcome.visible);
+  }
+  return outcome;
+}
+
+TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
+  int unnamed_cases = 0;
+  int named_cases = 0;
+  for (const int ticks : {1, 2, 3, 4, 6, 9, 14}) {
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
+      OneHandler run(ticks, OneHandler::Keep::NewestSpawned);
+      TTimer& timer = *run.target;
+      const std::string name = "MojaLabela" + std::to_string(timer.Tag());
+      ASSERT_EQ(Form1->FindComponent(name), nullptr);
+      const int components = Form1->ComponentCount();
+      const bool failed = run.StepFailingAt(k);
+      const LabelOutcome first = CheckFirstTick(*Form1, components, name);
+      if (!failed) {
+        EXPECT_TRUE(first.created && first.named && first.placed_on_form && first.visible && first.captioned);
+        EXPECT_TRUE(run.app.backend.boxes.empty());
+        break;
+      }
+      ASSERT_EQ(run.app.backend.boxes.size(), 1u);
+      EXPECT_EQ(run.app.backend.boxes[0].text, "Out of memory.");
+      EXPECT_TRUE(timer.Running());
+
+      // The next tick starts at step 1: it finds the named label and writes its caption, or makes
+      // another when the failed tick did not get as far as naming one.
+      run.app.Step();
+      const std::string latest = std::to_string(TForm1Probe::TimerCount(*Form1));
+      auto* label = dynamic_cast<TLabel*>(Form1->FindComponent(name));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->Caption(), latest);
+      EXPECT_EQ(run.app.backend.boxes.size(), 1u);
+      if (first.created && !first.named) {  // the label made by the failed tick stays behind
+        ++unnamed_cases;
+        EXPECT_EQ(Form1->ComponentCount(), components + 2);
+        EXPECT_EQ(Form1->Components(components + 1), label);
+        auto* orphan = static_cast<TLabel*>(Form1->Components(components));
+        EXPECT_TRUE(orphan->Name().empty());
+        EXPECT_FALSE(orphan->Visible());
+        EXPECT_EQ(orphan->Parent(), nullptr);
+        EXPECT_TRUE(label->Visible());
+        EXPECT_EQ(label->Parent(), Form1);
+      } else if (first.created) {
+        ++named_cases;
+        EXPECT_EQ(Form1->ComponentCount(), components + 1);
+        EXPECT_EQ(Form1->Components(components), label);
+      } else {
+        EXPECT_EQ(Form1->ComponentCount(), components + 1);
+        EXPECT_TRUE(label->Visible());
+      }
+    }
+  }
+  EXPECT_GT(unnamed_cases, 0);
+  EXPECT_GT(named_cases, 0);
+}
+
+}  // namespace
