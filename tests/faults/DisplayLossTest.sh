@@ -20,5 +20,6 @@ set -e
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$status" -ne 124 ] || { echo "still running 20 s after the display went away"; exit 1; }
 [ "$status" -ne 0 ] || { echo "exit code 0 after the display went away"; exit 1; }
+! grep -q "Sanitizer" "$log" || { echo "sanitizer report:"; cat "$log"; exit 1; }
 grep -q "X11 connection broke" "$log" || { echo "no message; stderr was:"; cat "$log"; exit 1; }
 echo "ended $elapsed_ms ms after the display went away, exit code $status"
