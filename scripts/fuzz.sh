@@ -21,5 +21,5 @@ cmake --build "$dir" --target layout_fuzzer -j"$(( $(nproc) < 8 ? $(nproc) : 8 )
 mkdir -p "$dir/corpus" "$dir/findings"
 cp -n "$root"/fuzz/corpus/* "$dir/corpus/"
 cd "$dir"
-exec ./fuzz/layout_fuzzer -max_total_time="$seconds" -dict="$root/fuzz/layout.dict" -max_len=4096 \
+exec ./fuzz/layout_fuzzer -max_total_time="$seconds" -dict="$root/fuzz/layout.dict" -max_len=4096 -timeout=10 \
   -artifact_prefix="$dir/findings/" -print_final_stats=1 corpus
