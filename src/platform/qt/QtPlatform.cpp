@@ -44,7 +44,7 @@ class CloseOnSignal {
  public:
   CloseOnSignal() {
     if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      std::perror("satovi: signals will not close the window");
+      std::perror("SIGTERM and SIGINT will not close the window");
       return;
     }
     notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
