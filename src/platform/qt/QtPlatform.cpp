@@ -152,6 +152,12 @@ void ConfigureQt(QApplication& app) {
 }
 
 int RunProgram(int argc, char* argv[], void (*entry)()) {
+  // Qt would abort with advice that does not fit; say plainly what is missing.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n", argc > 0 ? argv[0] : "");
+    return 1;
+  }
   QApplication app(argc, argv);
   ConfigureQt(app);
   CloseOnSignal close_on_signal;
