@@ -1,0 +1,59 @@
+// satovi_bench: the benchmark's entry.
+//
+//   satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b,...] [--out DIR] [--no-search]
+//   satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop]
+//   satovi_bench scan SPAWNED
+//
+// The suite runs each measurement in a process of its own and prints the tables; the other modes
+// are those processes, each printing one line of figures.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "Options.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b] [--out DIR] [--no-search]\n"
+               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop]\n"
+               "       satovi_bench scan SPAWNED\n");
+  return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "suite") return RunSuite(argc, argv);
+  if (argc < 3) return Usage();
+  RunOptions options;
+  options.spawned = std::atoi(argv[2]);
+  if (options.spawned < 1) return Usage();
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--warm" && i + 1 < argc) {
+      options.warm = std::atof(argv[++i]);
+    } else if (arg == "--window" && i + 1 < argc) {
+      options.window = std::atof(argv[++i]);
+    } else if (arg == "--no-loop") {
+      options.loop = false;
+    } else {
+      return Usage();
+    }
+  }
+  // A run that hangs fails instead of holding up the suite.
+  alarm(600);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char* qt_argv[] = {argv[0], nullptr};
+  int qt_argc = 1;
+  if (mode == "ours") return RunOurs(qt_argc, qt_argv, options);
+  if (mode == "naive") return RunNaive(qt_argc, qt_argv, options);
+  if (mode == "scan") return RunScan(options.spawned);
+  return Usage();
+}

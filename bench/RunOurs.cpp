@@ -1,0 +1,147 @@
+// The real form on Qt's offscreen platform, with `spawned` timers and their labels made before the
+// loop runs.
+
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Measure.h"
+#include "Options.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/RunTime.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace {
+
+// Stands between the timers and the form's handlers: counts each timer's ticks by its tag and times
+// the handlers while the measuring window is open.
+class TickCounter {
+ public:
+  TickCounter(const Watcher& watcher, int spawned) : watcher_(watcher), counts_(static_cast<std::size_t>(spawned) + 2) {}
+
+  void OnSpawned(TObject* sender) {
+    const std::int64_t begin = NowNs();
+    Form1->SpawnedTimerTimer(sender);
+    const std::int64_t end = NowNs();
+    if (begin < watcher_.begin_ns || begin >= watcher_.end_ns) return;
+    handler_ns += end - begin;
+    const auto tag = static_cast<std::size_t>(static_cast<TComponent*>(sender)->Tag());
+    if (tag < counts_.size()) ++counts_[tag];
+    ++spawned_ticks;
+  }
+
+  void OnTimer1(TObject* sender) {
+    const std::int64_t begin = NowNs();
+    Form1->Timer1Timer(sender);
+    const std::int64_t end = NowNs();
+    // The timer just made goes through this counter too, so that its handler time is counted.
+    auto* made = static_cast<TTimer*>(Form1->Components(Form1->ComponentCount() - 1));
+    made->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(this));
+    if (begin < watcher_.begin_ns || begin >= watcher_.end_ns) return;
+    handler_ns += end - begin;
+    ++timer1_ticks;
+  }
+
+  // Ticks of the timers with tags first .. last.
+  std::vector<std::uint32_t> Counts(std::size_t first, std::size_t last) const {
+    return {counts_.begin() + static_cast<std::ptrdiff_t>(first), counts_.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+  }
+
+  std::int64_t handler_ns = 0;
+  std::int64_t spawned_ticks = 0;
+  std::int64_t timer1_ticks = 0;
+
+ private:
+  const Watcher& watcher_;
+  std::vector<std::uint32_t> counts_;
+};
+
+}  // namespace
+
+int RunOurs(int argc, char** argv, const RunOptions& options) {
+  const int s = options.spawned;
+  BenchApplication app(argc, argv);
+  qt::ConfigureQt(app);
+  qt::QtBackend backend;
+  SteadyClock clock;
+  RandSeed() = 0;
+  auto* application = new TApplication(backend, clock, "satovi", static_cast<std::size_t>(s) + 1000);
+  application->CreateForm(Form1);
+  QApplication::processEvents();
+  Figures figures;
+  figures.Set("s", s);
+
+  // The window is shown and has drawn digits once before memory is taken, so that loading the font
+  // and its glyphs is not charged to the timers.
+  auto* widget = dynamic_cast<QWidget*>(Form1->Window());
+  Check(widget != nullptr, "the form has a Qt window");
+  Form1->Show();
+  Form1->Label1->SetCaption("0123456789-");
+  QApplication::processEvents();
+  widget->repaint();
+  Form1->Label1->SetCaption("Broj satova u programu: ");
+  QApplication::processEvents();
+
+  const long rss_before = RssBytes();
+  const std::int64_t setup_begin = NowNs();
+  for (int i = 0; i < s; ++i) Form1->Timer1Timer(nullptr);
+  std::vector<TTimer*> timers;
+  for (int i = 0; i < s; ++i) timers.push_back(static_cast<TTimer*>(Form1->Components(3 + i)));
+  for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
+  const std::int64_t setup_end = NowNs();
+  const long rss_after = RssBytes();
+
+  Check(Form1->ComponentCount() == 3 + 2 * s, "the form owns 3 + 2s components after the set-up");
+  for (int i = 0; i < s; ++i) {
+    Check(timers[static_cast<std::size_t>(i)]->Tag() == i + 2 && timers[static_cast<std::size_t>(i)]->Running(),
+          "spawned timers are tagged 2, 3, ... and run");
+    const TComponent* label = Form1->Components(3 + s + i);
+    Check(label->Name() == "MojaLabela" + IntToStr(i + 2), "each spawned timer has made its label");
+    Check(static_cast<const TLabel*>(label)->Caption() == IntToStr(s + 1), "each label shows the timer count");
+  }
+  figures.Set("setup_s", static_cast<double>(setup_end - setup_begin) / 1e9);
+  figures.Set("bytes_per_timer", static_cast<double>(rss_after - rss_before) / s);
+
+  QApplication::processEvents();
+  std::vector<double> repaints;
+  for (int i = 0; i < 7; ++i) {
+    const std::int64_t begin = NowNs();
+    widget->repaint();
+    repaints.push_back(static_cast<double>(NowNs() - begin) / 1e6);
+  }
+  figures.Set("repaint_ms", Median(repaints));
+  figures.Set("labels", static_cast<double>(Form1->Controls().size()) - 1);
+
+  if (!options.loop) {
+    delete application;
+    figures.Print("ours");
+    return 0;
+  }
+
+  Watcher watcher(widget->windowHandle(), options.warm, options.window);
+  TickCounter counter(watcher, s);
+  for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
+  Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
+  watcher.Start();
+  app.window_begin = watcher.begin_ns;
+  app.window_end = watcher.end_ns;
+
+  application->Run();
+  LoopCounts counts;
+  counts.loop_end_ns = NowNs();
+  counts.components_at_end = Form1->ComponentCount();
+  Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
+  counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);
+  counts.spawned_ticks = counter.spawned_ticks;
+  counts.timer1_ticks = counter.timer1_ticks;
+  counts.handler_ns = counter.handler_ns;
+  delete application;
+  counts.destroyed_ns = NowNs();
+  Check(Application == nullptr, "the application object is gone");
+  watcher.Join();
+  SetLoopFigures(figures, counts, app, watcher);
+  figures.Print("ours");
+  return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark pinned to one core, writes bench/results/ (tables, data, plot).
+# BENCH_CORE picks the core (default: the last one); further arguments go to the suite, e.g.
+# scripts/bench.sh --reps 1 --window 2 for a quick look.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+if ! command -v gnuplot >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends gnuplot-nox >/dev/null
+fi
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSATOVI_BENCH=ON -DSATOVI_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target satovi_bench
+out="$root/bench/results"
+core="${BENCH_CORE:-$(( $(nproc) - 1 ))}"
+echo "Running on core $core; this takes several minutes."
+taskset -c "$core" "$build/bench/satovi_bench" suite --out "$out" "$@"
+gnuplot -e "data='$out/results.tsv'; out='$out/plot.png'" "$root/bench/plot.gp"
+echo "Wrote $out/results.md and $out/plot.png"
