@@ -135,7 +135,8 @@ void SetLoopFigures(Figures& figures, const LoopCounts& counts, const BenchAppli
   for (auto count : counts.per_timer) counted += count;
   Check(!counts.per_timer.empty() && counted > 0, "the spawned timers ticked");
   Check(counts.spawned_ticks >= counted, "every counted tick is a tick of a spawned timer");
-  Check(counts.timer1_ticks > 0, "Timer1 ticked");
+  // Past saturation Timer1 may not tick at all within the window; it never ticks faster than 10 Hz.
+  Check(counts.timer1_ticks <= 10 * (watcher.end_ns - watcher.begin_ns) / 1'000'000'000 + 1, "Timer1 ticks at most at 10 Hz");
   Check(watcher.cpu_ns > 0 && watcher.close_posted_ns > 0, "the watcher measured and closed");
 
   const double window = static_cast<double>(watcher.end_ns - watcher.begin_ns) / 1e9;

@@ -46,11 +46,8 @@ void TComponent::SetName(std::string_view name) {
   NameChanged(old_name);
 }
 
-TComponent* TComponent::Components(int index) const {
-  if (index < 0 || index >= ComponentCount()) {
-    throw Exception("List index out of bounds (" + IntToStr(index) + ")");
-  }
-  return owned_->list[static_cast<std::size_t>(index)];
+void TComponent::ThrowIndexOutOfBounds(int index) {
+  throw Exception("List index out of bounds (" + IntToStr(index) + ")");
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {

@@ -34,7 +34,11 @@ class TComponent : public TObject {
 
   int ComponentCount() const { return owned_ ? static_cast<int>(owned_->list.size()) : 0; }
   // The owned component at index (0 .. ComponentCount()-1), in the order in which they joined.
-  TComponent* Components(int index) const;
+  // Inline: programs call it once per component when they search the list by name.
+  TComponent* Components(int index) const {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(ComponentCount())) ThrowIndexOutOfBounds(index);
+    return owned_->list[static_cast<std::size_t>(index)];
+  }
   // The owned component of that name in any letter case, or null.
   TComponent* FindComponent(std::string_view name) const;
 
@@ -59,6 +63,7 @@ class TComponent : public TObject {
     bool destroying = false;
   };
 
+  [[noreturn]] static void ThrowIndexOutOfBounds(int index);
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);

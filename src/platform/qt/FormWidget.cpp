@@ -40,10 +40,7 @@ void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
 
 void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
 
-void FormWidget::Show() {
-  show();
-  since_paint_.start();
-}
+void FormWidget::Show() { show(); }
 
 void FormWidget::Invalidate(const TRect& rect) {
   if (!dirty_all_) {
@@ -69,8 +66,10 @@ void FormWidget::ScheduleFlush() {
 
 void FormWidget::Flush() {
   if (!dirty_all_ && dirty_.empty()) return;
-  if (since_paint_.isValid() && since_paint_.elapsed() < kFrameMs) {
-    flush_timer_.start(static_cast<int>(kFrameMs - since_paint_.elapsed()));
+  // Painting takes at most a tenth of the time: after a repaint of p ms the next waits 9p ms.
+  const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, 9 * last_paint_ns_);
+  if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
+    flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));
     return;
   }
   flush_timer_.stop();
@@ -81,7 +80,16 @@ void FormWidget::Flush() {
   }
   dirty_.clear();
   dirty_all_ = false;
+}
+
+bool FormWidget::event(QEvent* event) {
+  if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
+  QElapsedTimer painting;
+  painting.start();
+  const bool handled = QWidget::event(event);
+  last_paint_ns_ = painting.nsecsElapsed();
   since_paint_.start();
+  return handled;
 }
 
 QColor FormWidget::Resolve(TColor color, const QPalette& palette) {
@@ -100,21 +108,36 @@ QColor FormWidget::Resolve(TColor color, const QPalette& palette) {
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect area = event->rect();
+  const QRegion& region = event->region();
+  const QRect area = region.boundingRect();
   const QColor background = Resolve(form_.Color(), palette());
   painter.fillRect(area, background);
   const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  // A region of a few small rectangles culls by each of them, not by their bounding box.
+  const bool by_rects = region.rectCount() > 1 && region.rectCount() <= static_cast<int>(kMaxDirtyRects);
+  const TFont* last_font = nullptr;
+  QColor pen;
   for (const TControl* control : form_.Controls()) {
     if (control->Windowed() || !control->Visible()) continue;
     const TRect bounds = control->BoundsRect();
     if (!bounds.Intersects(clip)) continue;
-    const FontCache::Entry& font = fonts_.Get(control->Font());
     const QRect rect = ToQRect(bounds);
+    if (by_rects && !region.intersects(rect)) continue;
+    const TFont& tfont = control->Font();
+    const FontCache::Entry& font = fonts_.Get(tfont);
+    if (&tfont != last_font) {
+      pen = Resolve(tfont.color, palette());
+      last_font = &tfont;
+    }
+    const std::string_view caption = control->Caption();
     // A label is opaque: it covers what lies under it in its parent's colour.
+    if (const QPixmap* image = captions_.Find(font, pen, background, rect.size(), caption)) {
+      painter.drawPixmap(rect.topLeft(), *image);
+      continue;
+    }
     painter.fillRect(rect, background);
     painter.setFont(font.qfont);
-    painter.setPen(Resolve(control->Font().color, palette()));
-    const std::string_view caption = control->Caption();
+    painter.setPen(pen);
     painter.drawText(QPoint(rect.left(), rect.top() + font.metrics.ascent()),
                      QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
   }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "CaptionImages.h"
 #include "FrameExtents.h"
 #include "QtFonts.h"
 #include "platform/Backend.h"
@@ -27,12 +28,14 @@ class FormWidget final : public QWidget, public FormWindow {
   void Invalidate(const TRect& rect) override;
   void InvalidateAll() override;
 
-  // Hands the collected dirty parts to Qt: at most one repaint per screen refresh.
+  // Hands the collected dirty parts to Qt: at most one repaint per screen refresh, and at most a
+  // tenth of the time on painting when repaints grow expensive.
   void Flush();
 
   static QColor Resolve(TColor color, const QPalette& palette);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -48,7 +51,9 @@ class FormWidget final : public QWidget, public FormWindow {
   std::vector<QRect> dirty_;
   bool dirty_all_ = false;
   QTimer flush_timer_;
-  QElapsedTimer since_paint_;
+  QElapsedTimer since_paint_;  // since the end of the last repaint
+  qint64 last_paint_ns_ = 0;   // how long that repaint took
+  CaptionImages captions_;
 };
 
 }  // namespace qt
