@@ -25,7 +25,7 @@ bool TComponent::IsValidIdent(std::string_view name) {
 }
 
 void TComponent::SetName(std::string_view name) {
-  if (name == name_) return;
+  if (name == name_.view()) return;
   if (!name.empty() && !IsValidIdent(name)) {
     throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
   }
@@ -37,11 +37,12 @@ void TComponent::SetName(std::string_view name) {
   }
   // Whatever may fail for want of memory is done before the index changes, so that a failed
   // rename leaves the old name, still indexed.
-  std::string new_name(name);
+  CompactString new_name(name);
+  const std::string old_name(name_.view());
   Owned* index = owner_ != nullptr ? owner_->owned_.get() : nullptr;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
   if (index != nullptr && !name_.empty()) index->names.Erase(this);
-  std::string old_name = std::exchange(name_, std::move(new_name));
+  name_.swap(new_name);
   if (index != nullptr && !name_.empty()) index->names.Insert(this);
   NameChanged(old_name);
 }

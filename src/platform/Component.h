@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CompactString.h"
+#include "ComponentPool.h"
 #include "NameIndex.h"
 
 // The root of every object that raises or handles events.
@@ -24,9 +26,13 @@ class TComponent : public TObject {
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
+  // Components come from a pool of their own; see ComponentPool.
+  static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { ComponentPool::Free(block, size); }
+
   TComponent* Owner() const { return owner_; }
 
-  std::string_view Name() const { return name_; }
+  std::string_view Name() const { return name_.view(); }
   void SetName(std::string_view name);
 
   std::int32_t Tag() const { return tag_; }
@@ -68,9 +74,11 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);
 
+  // Kept small: a form holds thousands of components, and programs scan them all by name, so the
+  // name comes first, where a scan finds it in the first cache line of the component.
+  CompactString name_;
   TComponent* owner_;
   std::unique_ptr<Owned> owned_;  // only components that own something pay for the list
-  std::string name_;
   std::int32_t tag_ = 0;
 };
 

@@ -63,7 +63,7 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::SetCaption(std::string_view caption) {
-  if (caption == caption_) return;
+  if (caption == caption_.view()) return;
   caption_.assign(caption);
   CaptionChanged();
 }
@@ -104,5 +104,5 @@ void TControl::NameChanged(std::string_view old_name) {
   const TComponent* owner = Owner();
   const bool loading = owner != nullptr && dynamic_cast<const TForm*>(owner) != nullptr &&
                        static_cast<const TForm*>(owner)->Loading();
-  if (!loading && caption_ == old_name) SetCaption(Name());
+  if (!loading && caption_.view() == old_name) SetCaption(Name());
 }

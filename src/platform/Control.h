@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "CompactString.h"
 #include "Component.h"
 #include "Graphics.h"
 
@@ -35,7 +36,7 @@ class TControl : public TComponent {
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
 
-  std::string_view Caption() const { return caption_; }
+  std::string_view Caption() const { return caption_.view(); }
   void SetCaption(std::string_view caption);
 
   // The font the control draws with: its own, or its parent's while ParentFont is set.
@@ -65,12 +66,19 @@ class TControl : public TComponent {
  private:
   friend class TForm;  // clears parent_ when it frees its controls
 
-  TForm* parent_ = nullptr;
+  // In this order the fields pack without gaps (the first one fills the component's tail).
   std::int32_t left_ = 0;
   std::int32_t top_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::string caption_;
-  std::unique_ptr<TFont> own_font_;
   bool visible_ = true;
+
+ protected:
+  // A label's AutoSize, kept here where it costs no padding.
+  bool auto_size_ = true;
+
+ private:
+  TForm* parent_ = nullptr;
+  CompactString caption_;
+  std::unique_ptr<TFont> own_font_;
 };

@@ -20,6 +20,4 @@ class TLabel : public TControl {
  private:
   void AdjustBounds();
   void FitToCaption();
-
-  bool auto_size_ = true;
 };

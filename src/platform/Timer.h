@@ -32,8 +32,9 @@ class TTimer : public TComponent {
  private:
   void UpdateTimer();
 
-  TNotifyEvent on_timer_;
+  // In this order the fields pack without gaps (the first one fills the component's tail).
   std::uint32_t interval_ = 1000;
+  TNotifyEvent on_timer_;
   TimerService::Id id_ = 0;
   bool enabled_ = true;
 };
