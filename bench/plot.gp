@@ -9,6 +9,7 @@ set xlabel "spawned timers s"
 set grid
 set key bottom left
 set xrange [800:20000]
+set xtics ("1000" 1000, "2000" 2000, "4000" 4000, "8000" 8000, "16000" 16000)
 
 set title "ticks per second per spawned timer"
 set ylabel "Hz"
@@ -22,7 +23,7 @@ plot data using 1:2 with linespoints lw 2 pt 7 title "ours, slowest timer", \
 set title "CPU of the GUI thread"
 set ylabel "CPU seconds per second"
 set yrange [0:1.1]
-set key top left
+set key bottom right
 plot data using 1:4 with linespoints lw 2 pt 7 title "ours", \
      data using 1:6 with linespoints lw 2 pt 5 title "scan alone at its rate", \
      data using 1:9 with linespoints lw 2 pt 9 title "naive Qt"
