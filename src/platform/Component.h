@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "CompactString.h"
-#include "ComponentPool.h"
 #include "NameIndex.h"
 
 // The root of every object that raises or handles events.
@@ -25,10 +24,6 @@ class TComponent : public TObject {
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
-
-  // Components come from a pool of their own; see ComponentPool.
-  static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
-  static void operator delete(void* block, std::size_t size) { ComponentPool::Free(block, size); }
 
   TComponent* Owner() const { return owner_; }
 

@@ -70,15 +70,14 @@ void NameIndex::Clear() {
 }
 
 void NameIndex::Reserve() {
-  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
 }
 
 void NameIndex::Grow() {
-  // Rehashing drops the tombstones and leaves the table at most half full; it grows again at three
-  // quarters, which keeps probes short at a few bytes per name. The new table is made before the
-  // old one is touched, so a failed allocation loses no entry.
+  // Rehashing drops the tombstones; size the table for the live entries at most half full. The
+  // new table is made before the old one is touched, so a failed allocation loses no entry.
   std::size_t size = 16;
-  while (size < (live_ + 1) * 2) size *= 2;
+  while (size < (live_ + 1) * 4) size *= 2;
   std::vector<TComponent*> old(size, nullptr);
   old.swap(slots_);
   used_ = live_ = 0;

@@ -35,9 +35,9 @@ TEST(CompactStringTest, KeepsEveryTextWhateverItsLengthAndWhereverItComesFrom) {
   }
 }
 
-// Components share pooled blocks by size; freeing and making many of different classes in mixed
-// order must leave each with its own fields.
-TEST(CompactStringTest, PooledComponentsKeepTheirOwnFieldsAcrossReuse) {
+// Names in the compact form stay with their components while many of different classes are made
+// and freed in mixed order, and the index finds each by its name.
+TEST(CompactStringTest, ComponentsKeepTheirOwnNamesAcrossReuseOfFreedMemory) {
   FakeApp app;
   TComponent owner(nullptr);
   std::vector<TComponent*> live;
