@@ -40,10 +40,11 @@ void TComponent::SetName(std::string_view name) {
   CompactString new_name(name);
   const std::string old_name(name_.view());
   Owned* index = owner_ != nullptr ? owner_->owned_.get() : nullptr;
+  const std::size_t position = index != nullptr ? owner_->PositionOf(this) : 0;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
-  if (index != nullptr && !name_.empty()) index->names.Erase(this);
+  if (index != nullptr && !name_.empty()) index->names.Erase(position);
   name_.swap(new_name);
-  if (index != nullptr && !name_.empty()) index->names.Insert(this);
+  if (index != nullptr && !name_.empty()) index->names.Insert(position);
   NameChanged(old_name);
 }
 
@@ -65,18 +66,24 @@ void TComponent::InsertComponent(TComponent* component) {
   component->owner_ = this;
 }
 
+std::size_t TComponent::PositionOf(const TComponent* component) const {
+  const auto& list = owned_->list;
+  std::size_t i = list.size();
+  while (i > 0 && list[i - 1] != component) --i;
+  assert(i > 0 && "the owner does not hold the component");
+  return i - 1;
+}
+
 void TComponent::RemoveComponent(TComponent* component) {
   assert(owned_ && component->owner_ == this);
   auto& list = owned_->list;
-  // Search from the back: the newest components are the likeliest to go.
-  std::size_t i = list.size();
-  while (i > 0 && list[i - 1] != component) --i;
-  assert(i > 0 && "a component was removed from an owner that does not hold it");
+  const std::size_t position = PositionOf(component);
   if (owned_->destroying) {
-    list[i - 1] = nullptr;
+    list[position] = nullptr;
   } else {
-    if (!component->name_.empty()) owned_->names.Erase(component);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    if (!component->name_.empty()) owned_->names.Erase(position);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+    owned_->names.Removed(position);
   }
   component->owner_ = nullptr;
 }

@@ -27,7 +27,7 @@ class TComponent : public TObject {
 
   TComponent* Owner() const { return owner_; }
 
-  std::string_view Name() const { return name_.view(); }
+  const CompactString& Name() const { return name_; }
   void SetName(std::string_view name);
 
   std::int32_t Tag() const { return tag_; }
@@ -60,11 +60,13 @@ class TComponent : public TObject {
  private:
   struct Owned {
     std::vector<TComponent*> list;
-    NameIndex names;
+    NameIndex names{list};
     bool destroying = false;
   };
 
   [[noreturn]] static void ThrowIndexOutOfBounds(int index);
+  // Where the component stands in this owner's list; searched from the back, where the newest are.
+  std::size_t PositionOf(const TComponent* component) const;
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);

@@ -1,8 +1,11 @@
 #include "Control.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <utility>
 
+#include "Exceptions.h"
 #include "Form.h"
 
 namespace {
@@ -10,6 +13,23 @@ namespace {
 std::int32_t ClampedSum(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = static_cast<std::int64_t>(a) + b;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// Fonts are few and, once made, never change, so controls share them by number: a control then
+// costs two bytes for its font rather than a pointer. Number 0 stands for "the parent's".
+std::vector<std::unique_ptr<const TFont>>& Fonts() {
+  static std::vector<std::unique_ptr<const TFont>> fonts;
+  return fonts;
+}
+
+std::uint16_t FontNumber(const TFont& font) {
+  auto& fonts = Fonts();
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    if (*fonts[i] == font) return static_cast<std::uint16_t>(i + 1);
+  }
+  if (fonts.size() >= UINT16_MAX) throw EOutOfResources("Too many fonts");
+  fonts.push_back(std::make_unique<const TFont>(font));
+  return static_cast<std::uint16_t>(fonts.size());
 }
 
 const TFont& DefaultFont() {
@@ -35,7 +55,7 @@ void TControl::SetParent(TForm* parent) {
   if (parent != nullptr) parent->InsertControl(this);
   parent_ = parent;
   ParentChanged();
-  if (!own_font_) FontChanged();
+  if (own_font_ == 0) FontChanged();
   InvalidateOnParent(BoundsRect());
 }
 
@@ -69,28 +89,19 @@ void TControl::SetCaption(std::string_view caption) {
 }
 
 const TFont& TControl::Font() const {
-  if (own_font_) return *own_font_;
+  if (own_font_ != 0) return *Fonts()[own_font_ - 1];
   if (parent_ != nullptr) return parent_->Font();
   return DefaultFont();
 }
 
-TFont& TControl::OwnFont() {
-  if (!own_font_) own_font_ = std::make_unique<TFont>(Font());
-  return *own_font_;
-}
-
 void TControl::SetFont(const TFont& font) {
-  OwnFont() = font;
+  own_font_ = FontNumber(font);
   FontChanged();
 }
 
 void TControl::SetParentFont(bool parent_font) {
   if (parent_font == ParentFont()) return;
-  if (parent_font) {
-    own_font_.reset();
-  } else {
-    OwnFont();
-  }
+  own_font_ = parent_font ? 0 : FontNumber(Font());
   FontChanged();
 }
 

@@ -41,10 +41,16 @@ class TControl : public TComponent {
 
   // The font the control draws with: its own, or its parent's while ParentFont is set.
   const TFont& Font() const;
-  // The control's own font, for changing it; taking it clears ParentFont.
-  TFont& OwnFont();
+  // Gives the control a font of its own, which clears ParentFont.
   void SetFont(const TFont& font);
-  bool ParentFont() const { return !own_font_; }
+  // Changes one part of the control's font: change(font) edits a copy, which becomes its own.
+  template <class Change>
+  void ChangeFont(Change change) {
+    TFont font = Font();
+    change(font);
+    SetFont(font);
+  }
+  bool ParentFont() const { return own_font_ == 0; }
   void SetParentFont(bool parent_font);
 
   virtual bool Windowed() const { return false; }
@@ -71,6 +77,8 @@ class TControl : public TComponent {
   std::int32_t top_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
+  std::uint16_t own_font_ = 0;
   bool visible_ = true;
 
  protected:
@@ -80,5 +88,4 @@ class TControl : public TComponent {
  private:
   TForm* parent_ = nullptr;
   CompactString caption_;
-  std::unique_ptr<TFont> own_font_;
 };

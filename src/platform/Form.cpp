@@ -44,8 +44,9 @@ void TForm::Loaded() {
   TextMetrics& metrics = Application->GetBackend().Metrics();
   const int screen_ppi = metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
-    TFont& font = OwnFont();
-    font.height = static_cast<std::int32_t>(std::lround(static_cast<double>(font.height) * screen_ppi / pixels_per_inch_));
+    ChangeFont([&](TFont& font) {
+      font.height = static_cast<std::int32_t>(std::lround(static_cast<double>(font.height) * screen_ppi / pixels_per_inch_));
+    });
   }
   // The layout was made for a font of text_height_ pixels; with another, the controls follow it.
   const int text_height = metrics.TextExtent(Font(), "0").cy;

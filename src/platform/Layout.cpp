@@ -297,11 +297,11 @@ const Property kControlProperties[] = {
     LAYOUT_PROPERTY(TControl, "Caption", self.SetCaption(AsString(p))),
     LAYOUT_PROPERTY(TControl, "Visible", self.SetVisible(AsBool(p))),
     LAYOUT_PROPERTY(TControl, "ParentFont", self.SetParentFont(AsBool(p))),
-    LAYOUT_PROPERTY(TControl, "Font.Charset", self.OwnFont().charset = AsCharset(p); self.FontChanged()),
-    LAYOUT_PROPERTY(TControl, "Font.Color", self.OwnFont().color = AsColor(p); self.FontChanged()),
-    LAYOUT_PROPERTY(TControl, "Font.Height", self.OwnFont().height = AsInt32(p); self.FontChanged()),
-    LAYOUT_PROPERTY(TControl, "Font.Name", self.OwnFont().name = AsString(p); self.FontChanged()),
-    LAYOUT_PROPERTY(TControl, "Font.Style", self.OwnFont().style = AsFontStyles(p); self.FontChanged()),
+    LAYOUT_PROPERTY(TControl, "Font.Charset", const auto value = AsCharset(p); self.ChangeFont([&](TFont& font) { font.charset = value; })),
+    LAYOUT_PROPERTY(TControl, "Font.Color", const auto value = AsColor(p); self.ChangeFont([&](TFont& font) { font.color = value; })),
+    LAYOUT_PROPERTY(TControl, "Font.Height", const auto value = AsInt32(p); self.ChangeFont([&](TFont& font) { font.height = value; })),
+    LAYOUT_PROPERTY(TControl, "Font.Name", const auto value = AsString(p); self.ChangeFont([&](TFont& font) { font.name = value; })),
+    LAYOUT_PROPERTY(TControl, "Font.Style", const auto value = AsFontStyles(p); self.ChangeFont([&](TFont& font) { font.style = value; })),
 };
 
 const Property kFormProperties[] = {

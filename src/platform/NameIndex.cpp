@@ -6,9 +6,6 @@
 
 namespace {
 
-// Marks a slot whose entry was erased, so that probes for later entries go on past it.
-TComponent* const kTombstone = reinterpret_cast<TComponent*>(alignof(TComponent));
-
 constexpr char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -33,7 +30,7 @@ std::uint64_t NameIndex::Hash(std::string_view name) {
 std::size_t NameIndex::SlotOf(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Hash(name) & mask;
-  while (slots_[slot] != nullptr && (slots_[slot] == kTombstone || !SameName(slots_[slot]->Name(), name))) {
+  while (slots_[slot] != kEmpty && (slots_[slot] == kTombstone || !SameName(list_[slots_[slot] - kFirst]->Name(), name))) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -41,26 +38,34 @@ std::size_t NameIndex::SlotOf(std::string_view name) const {
 
 TComponent* NameIndex::Find(std::string_view name) const {
   if (live_ == 0) return nullptr;
-  return slots_[SlotOf(name)];
+  const std::uint32_t entry = slots_[SlotOf(name)];
+  return entry == kEmpty ? nullptr : list_[entry - kFirst];
 }
 
-void NameIndex::Insert(TComponent* component) {
-  assert(!component->Name().empty() && Find(component->Name()) == nullptr);
+void NameIndex::Insert(std::size_t position) {
+  const std::string_view name = list_[position]->Name();
+  assert(!name.empty() && Find(name) == nullptr);
   Reserve();
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = Hash(component->Name()) & mask;
-  while (slots_[slot] != nullptr && slots_[slot] != kTombstone) slot = (slot + 1) & mask;
-  if (slots_[slot] == nullptr) ++used_;
-  slots_[slot] = component;
+  std::size_t slot = Hash(name) & mask;
+  while (slots_[slot] != kEmpty && slots_[slot] != kTombstone) slot = (slot + 1) & mask;
+  if (slots_[slot] == kEmpty) ++used_;
+  slots_[slot] = static_cast<std::uint32_t>(position + kFirst);
   ++live_;
 }
 
-void NameIndex::Erase(TComponent* component) {
+void NameIndex::Erase(std::size_t position) {
   if (live_ == 0) return;
-  const std::size_t slot = SlotOf(component->Name());
-  assert(slots_[slot] == component);
+  const std::size_t slot = SlotOf(list_[position]->Name());
+  assert(slots_[slot] == position + kFirst);
   slots_[slot] = kTombstone;
   --live_;
+}
+
+void NameIndex::Removed(std::size_t position) {
+  for (std::uint32_t& entry : slots_) {
+    if (entry >= kFirst && entry - kFirst > position) --entry;
+  }
 }
 
 void NameIndex::Clear() {
@@ -70,18 +75,19 @@ void NameIndex::Clear() {
 }
 
 void NameIndex::Reserve() {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
 }
 
 void NameIndex::Grow() {
-  // Rehashing drops the tombstones; size the table for the live entries at most half full. The
-  // new table is made before the old one is touched, so a failed allocation loses no entry.
+  // Rehashing drops the tombstones; the table grows at three quarters full and starts again at most
+  // half full. The new table is made before the old one is touched, so a failed allocation loses no
+  // entry.
   std::size_t size = 16;
-  while (size < (live_ + 1) * 4) size *= 2;
-  std::vector<TComponent*> old(size, nullptr);
+  while (size < (live_ + 1) * 2) size *= 2;
+  std::vector<std::uint32_t> old(size, kEmpty);
   old.swap(slots_);
   used_ = live_ = 0;
-  for (TComponent* component : old) {
-    if (component != nullptr && component != kTombstone) Insert(component);
+  for (const std::uint32_t entry : old) {
+    if (entry >= kFirst) Insert(entry - kFirst);
   }
 }

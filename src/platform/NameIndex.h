@@ -7,23 +7,35 @@
 class TComponent;
 
 // The names of an owner's components, looked up in any letter case. An open-addressing table of
-// component pointers: the names themselves stay in the components, so an entry costs one pointer.
+// positions in the owner's list of components: the names stay in the components, and an entry
+// costs four bytes.
 class NameIndex {
  public:
+  explicit NameIndex(const std::vector<TComponent*>& list) : list_(list) {}
+
   TComponent* Find(std::string_view name) const;
-  // The component must be named, and no other entry may bear its name in any case.
-  void Insert(TComponent* component);
+  // The component at that position must be named, and no other entry may bear its name in any case.
+  void Insert(std::size_t position);
   // Makes room for one more entry, so that the next Insert cannot fail.
   void Reserve();
-  void Erase(TComponent* component);
+  // Drops the entry of the component at that position, while it still bears its name.
+  void Erase(std::size_t position);
+  // The component at that position has left the list: the later ones have moved down by one.
+  void Removed(std::size_t position);
   void Clear();
 
  private:
+  // Slots hold a position plus kFirst; the two values below it mark empty and erased slots.
+  static constexpr std::uint32_t kEmpty = 0;
+  static constexpr std::uint32_t kTombstone = 1;
+  static constexpr std::uint32_t kFirst = 2;
+
   static std::uint64_t Hash(std::string_view name);
   std::size_t SlotOf(std::string_view name) const;
   void Grow();
 
-  std::vector<TComponent*> slots_;
+  const std::vector<TComponent*>& list_;
+  std::vector<std::uint32_t> slots_;
   std::size_t used_ = 0;  // live entries and tombstones: what the probe lengths depend on
   std::size_t live_ = 0;
 };

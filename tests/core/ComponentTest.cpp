@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +188,26 @@ TEST(ComponentTest, ManyNamesStayFindable) {
     EXPECT_EQ(owner.FindComponent(name), components[static_cast<std::size_t>(i)]) << name;
   }
   EXPECT_EQ(owner.FindComponent("C3"), nullptr);
+}
+
+TEST(ComponentTest, NamesStayFindableAfterComponentsLeaveTheMiddleOfTheList) {
+  // The index refers to places in the owner's list, which move when a component leaves it.
+  TComponent owner(nullptr);
+  std::vector<TComponent*> components;
+  for (int i = 0; i < 40; ++i) {
+    components.push_back(new TComponent(&owner));
+    if (i % 4 != 1) components.back()->SetName("N" + std::to_string(i));
+  }
+  for (int i : {30, 20, 10, 1, 0}) delete std::exchange(components[static_cast<std::size_t>(i)], nullptr);
+  EXPECT_EQ(owner.ComponentCount(), 35);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    TComponent* expected = i % 4 != 1 ? components[static_cast<std::size_t>(i)] : nullptr;
+    EXPECT_EQ(owner.FindComponent(name), expected) << name;
+  }
+  components[39]->SetName("Last");
+  EXPECT_EQ(owner.FindComponent("LAST"), components[39]);
+  EXPECT_EQ(owner.FindComponent("N39"), nullptr);
 }
 
 TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {

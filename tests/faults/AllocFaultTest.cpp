@@ -204,7 +204,9 @@ LabelOutcome CheckFirstTick(const TForm1& form, int components_before, const std
 TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
   int unnamed_cases = 0;
   int named_cases = 0;
-  for (const int ticks : {1, 2, 3, 4, 6, 9, 14}) {
+  // Naming allocates only when it grows the index of names, so the starting states run past
+  // several of its growth points.
+  for (int ticks = 1; ticks <= 40; ++ticks) {
     for (long k = 1;; ++k) {
       SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
       OneHandler run(ticks, OneHandler::Keep::NewestSpawned);

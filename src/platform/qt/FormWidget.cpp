@@ -11,7 +11,10 @@ namespace {
 
 // Past this many dirty rectangles one full repaint is cheaper than a region of them.
 constexpr std::size_t kMaxDirtyRects = 32;
-constexpr int kFrameMs = 16;
+// Captions change ten times a second, so thirty frames a second show every change; when the form
+// is large, painting keeps to a twentieth of the time, so that the timers keep theirs.
+constexpr int kFrameMs = 33;
+constexpr int kPaintShareDivisor = 20;
 
 QRect ToQRect(const TRect& rect) {
   return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
@@ -66,8 +69,8 @@ void FormWidget::ScheduleFlush() {
 
 void FormWidget::Flush() {
   if (!dirty_all_ && dirty_.empty()) return;
-  // Painting takes at most a tenth of the time: after a repaint of p ms the next waits 9p ms.
-  const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, 9 * last_paint_ns_);
+  // After a repaint of p ms the next waits (divisor - 1) p ms.
+  const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, (kPaintShareDivisor - 1) * last_paint_ns_);
   if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
     flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));
     return;
