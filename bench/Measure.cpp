@@ -1,5 +1,7 @@
 #include "Measure.h"
 
+#include <QWidget>
+
 #include <QCloseEvent>
 #include <algorithm>
 #include <cstdio>
@@ -164,4 +166,14 @@ void SetLoopFigures(Figures& figures, const LoopCounts& counts, const BenchAppli
   figures.Set("close_loop_ms", (static_cast<double>(counts.loop_end_ns) - closed) / 1e6);
   figures.Set("close_destroy_ms", (static_cast<double>(counts.destroyed_ns) - closed) / 1e6);
   figures.Set("close_posted_ns", closed);
+}
+
+double MedianRepaintMs(QWidget& widget) {
+  std::vector<double> repaints;
+  for (int i = 0; i < 7; ++i) {
+    const std::int64_t begin = NowNs();
+    widget.repaint();
+    repaints.push_back(static_cast<double>(NowNs() - begin) / 1e6);
+  }
+  return Median(repaints);
 }

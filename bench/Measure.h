@@ -12,6 +12,8 @@
 // Helpers shared by the benchmark's runs: clocks, memory, checks, and the watcher that opens and
 // closes the measuring window from a thread of its own.
 
+class QWidget;
+
 std::int64_t NowNs();  // CLOCK_MONOTONIC, the same clock in every process
 long RssBytes();
 // Fails the run at once: a benchmark whose counts are wrong must not print its times.
@@ -59,6 +61,8 @@ struct LoopCounts {
 // Checks the counts and sets the loop's figures.
 void SetLoopFigures(Figures& figures, const LoopCounts& counts, const BenchApplication& app, const Watcher& watcher);
 double Median(std::vector<double> values);
+// The median time of a few full synchronous repaints of the widget, in milliseconds.
+double MedianRepaintMs(QWidget& widget);
 
 // Runs on its own thread: after `warm` seconds it takes the GUI thread's CPU time and wake-ups, after
 // `warm + window` seconds it takes them again and posts a close request to the window, as a window

@@ -43,13 +43,7 @@ int RunNaive(int argc, char** argv, const RunOptions& options) {
   figures.Set("bytes_per_timer", static_cast<double>(rss_after - rss_before) / s);
 
   QApplication::processEvents();
-  std::vector<double> repaints;
-  for (int i = 0; i < 7; ++i) {
-    const std::int64_t begin = NowNs();
-    form->repaint();
-    repaints.push_back(static_cast<double>(NowNs() - begin) / 1e6);
-  }
-  figures.Set("repaint_ms", Median(repaints));
+  figures.Set("repaint_ms", MedianRepaintMs(*form));
   figures.Set("labels", s + 1);
   if (!options.loop) {
     delete form;

@@ -14,12 +14,14 @@
 
 namespace {
 
-// Writes its label into a log when it goes, and may free another component on its way out.
-class Probe : public TComponent {
+// Writes its label into a log when it goes, and may free another component on its way out; as a
+// plain component or as a windowless control of a form.
+template <class Base>
+class Logging : public Base {
  public:
-  Probe(TComponent* owner, std::string label, std::vector<std::string>& log)
-      : TComponent(owner), label_(std::move(label)), log_(log) {}
-  ~Probe() override {
+  Logging(TComponent* owner, std::string label, std::vector<std::string>& log)
+      : Base(owner), label_(std::move(label)), log_(log) {}
+  ~Logging() override {
     log_.push_back(label_);
     delete victim;
   }
@@ -29,22 +31,8 @@ class Probe : public TComponent {
   std::string label_;
   std::vector<std::string>& log_;
 };
-
-// The same as a windowless control of a form.
-class ProbeLabel : public TLabel {
- public:
-  ProbeLabel(TComponent* owner, std::string label, std::vector<std::string>& log)
-      : TLabel(owner), label_(std::move(label)), log_(log) {}
-  ~ProbeLabel() override {
-    log_.push_back(label_);
-    delete victim;
-  }
-  TComponent* victim = nullptr;
-
- private:
-  std::string label_;
-  std::vector<std::string>& log_;
-};
+using Probe = Logging<TComponent>;
+using ProbeLabel = Logging<TLabel>;
 
 const TFormClass kPlainForm{"TForm", "", {}, {}};
 
