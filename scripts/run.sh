@@ -11,6 +11,10 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shots="${SATOVI_SCREENSHOT_DIR:-$root/build/screenshots}"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"  # private to this user, as Qt expects
+  export XDG_RUNTIME_DIR
+fi
 mkdir -p "$shots"
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
