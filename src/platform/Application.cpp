@@ -63,11 +63,10 @@ void TApplication::ShowException(const std::exception& error) {
 bool TApplication::DispatchTicks(Millis slice_end) {
   const Clock& clock = timers_.GetClock();
   Millis now = clock.Now();
-  bool delivered = false;
+  // At least one tick is delivered per call, however late the slice starts.
   while (!terminated_) {
     TTimer* timer = timers_.PopDue(now);
     if (timer == nullptr) return false;
-    delivered = true;
     // The timer is re-armed before its handler runs, so a handler may stop, restart or free any
     // timer, its own included.
     try {
@@ -78,7 +77,7 @@ bool TApplication::DispatchTicks(Millis slice_end) {
       ShowException(Exception("Unknown error"));
     }
     now = clock.Now();
-    if (delivered && now >= slice_end) break;
+    if (now >= slice_end) break;
   }
   if (terminated_) return false;
   const auto next = timers_.NextDue();
