@@ -57,6 +57,11 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return owned_->names.Find(name);
 }
 
+void TComponent::SetLoading(bool loading) {
+  if (!owned_) owned_ = std::make_unique<Owned>();
+  owned_->loading = loading;
+}
+
 void TComponent::InsertComponent(TComponent* component) {
   assert(component->owner_ == nullptr);
   if (!owned_) owned_ = std::make_unique<Owned>();

@@ -45,9 +45,14 @@ class TComponent : public TObject {
 
   static bool IsValidIdent(std::string_view name);
 
+  // While a component is being read from a stored layout, the components it owns wait with work
+  // that depends on properties still to come.
+  bool Loading() const { return owned_ && owned_->loading; }
+
  protected:
   // Called after the name has changed.
   virtual void NameChanged(std::string_view /*old_name*/) {}
+  void SetLoading(bool loading);
 
   // Frees every owned component, the newest first. Each slot is cleared before its component goes,
   // so a destructor that frees a sibling finds a consistent list.
@@ -62,6 +67,7 @@ class TComponent : public TObject {
     std::vector<TComponent*> list;
     NameIndex names{list};
     bool destroying = false;
+    bool loading = false;
   };
 
   [[noreturn]] static void ThrowIndexOutOfBounds(int index);

@@ -112,8 +112,6 @@ void TControl::InvalidateOnParent(const TRect& rect) const {
 void TControl::NameChanged(std::string_view old_name) {
   // A control that still shows its name as its caption follows a rename; a control read from a
   // stored layout gets its caption from there.
-  const TComponent* owner = Owner();
-  const bool loading = owner != nullptr && dynamic_cast<const TForm*>(owner) != nullptr &&
-                       static_cast<const TForm*>(owner)->Loading();
+  const bool loading = Owner() != nullptr && Owner()->Loading();
   if (!loading && caption_.view() == old_name) SetCaption(Name());
 }

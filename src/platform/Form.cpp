@@ -25,15 +25,15 @@ TForm::~TForm() {
 }
 
 void TForm::Create() {
-  loading_ = true;
+  SetLoading(true);
   try {
     LoadLayout(*this, form_class_.layout);
   } catch (...) {
-    loading_ = false;
+    SetLoading(false);
     throw;
   }
   Loaded();
-  loading_ = false;
+  SetLoading(false);
   if (on_create_) on_create_(this);
 }
 

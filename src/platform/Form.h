@@ -70,7 +70,6 @@ class TForm : public TControl {
 
   // Reads the stored layout of the form class, then runs OnCreate.
   void Create();
-  bool Loading() const { return loading_; }
   const TFormClass& FormClass() const { return form_class_; }
 
   // The controls that have this form as parent, in the order in which they joined.
@@ -119,6 +118,5 @@ class TForm : public TControl {
   int pixels_per_inch_ = 96;
   int text_height_ = 0;
   bool old_create_order_ = false;
-  bool loading_ = false;
   bool reporting_bounds_ = false;
 };

@@ -1,7 +1,6 @@
 #include "Label.h"
 
 #include "Application.h"
-#include "Form.h"
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 
@@ -23,8 +22,7 @@ void TLabel::AdjustBounds() {
   if (!auto_size_) return;
   // While its form is being read, the label waits for all of its stored properties (its font may
   // follow its caption) and sizes itself once, in Loaded.
-  const auto* form = dynamic_cast<const TForm*>(Owner());
-  if (form != nullptr && form->Loading()) return;
+  if (Owner() != nullptr && Owner()->Loading()) return;
   FitToCaption();
 }
 
