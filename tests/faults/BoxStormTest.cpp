@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "OffscreenProgram.h"
 #include "Watchdog.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
@@ -109,16 +110,9 @@ TEST(BoxStorm, EveryRefusedTickOpensABoxWithoutANestedLoopAndTheOtherTimersTickO
   ASSERT_GT(g_storm.target_boxes, 0);
   const Watchdog watchdog(std::chrono::seconds(60 + g_storm.target_boxes / 2), "the box storm");
 
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "satovi";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  qt::ConfigureQt(app);
-  qt::QtBackend backend;
-  SteadyClock clock;
+  const SteadyClock clock;
   const auto start = clock.Now();
-  const int code = RunApplication(backend, clock, "/usr/bin/satovi", StormEntry, kCapacity);
+  const int code = RunOffscreen(StormEntry, kCapacity);
   g_storm.elapsed_ms = (clock.Now() - start).count();
 
   EXPECT_EQ(code, 0);

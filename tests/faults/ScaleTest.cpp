@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "OffscreenProgram.h"
 #include "Watchdog.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
@@ -136,15 +137,7 @@ void ScaleEntry() {
 
 TEST(Scale, ThousandsOfTimersCloseWithNoHandlerAfterTheRequestAndFreeInOrder) {
   const Watchdog watchdog(std::chrono::seconds(240), "the run with thousands of timers");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "satovi";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  qt::ConfigureQt(app);
-  qt::QtBackend backend;
-  SteadyClock clock;
-  const int code = RunApplication(backend, clock, "/usr/bin/satovi", ScaleEntry);
+  const int code = RunOffscreen(ScaleEntry);
   g_recording = false;
   EXPECT_EQ(code, 0);
   std::printf("scale: %d spawned timers, %lld timers when closed\n", kSpawned, static_cast<long long>(g_ticks_seen));
