@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the layout reader with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer for
+# Fuzzes the form reader with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer for
 # the given number of seconds (default 300). Findings are written to build-fuzz/findings/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,9 +17,9 @@ done
 dir="$root/build-fuzz"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSATOVI_TESTS=OFF -DSATOVI_SANITIZE=ON -DSATOVI_FUZZ=ON >/dev/null
-cmake --build "$dir" --target layout_fuzzer -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+cmake --build "$dir" --target form_reader_fuzzer -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 mkdir -p "$dir/corpus" "$dir/findings"
 cp -n "$root"/fuzz/corpus/* "$dir/corpus/"
 cd "$dir"
-exec ./fuzz/layout_fuzzer -max_total_time="$seconds" -dict="$root/fuzz/layout.dict" -max_len=4096 -timeout=10 \
+exec ./fuzz/form_reader_fuzzer -max_total_time="$seconds" -dict="$root/fuzz/layout.dict" -max_len=4096 -timeout=10 \
   -artifact_prefix="$dir/findings/" -print_final_stats=1 corpus

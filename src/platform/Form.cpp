@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Application.h"
-#include "Layout.h"
+#include "FormReader.h"
 #include "Timer.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
@@ -27,7 +27,7 @@ TForm::~TForm() {
 void TForm::Create() {
   SetLoading(true);
   try {
-    LoadLayout(*this, form_class_.layout);
+    ReadForm(*this, form_class_.layout);
   } catch (...) {
     SetLoading(false);
     throw;

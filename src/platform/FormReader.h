@@ -20,7 +20,7 @@ class TForm;
 //
 // One object or property per line; indentation is free. A value is an integer, a quoted string
 // ('' stands for a quote), an identifier, or a set of identifiers in brackets.
-struct LayoutValue {
+struct StoredValue {
   enum class Kind { Integer, String, Ident, Set };
   Kind kind = Kind::Integer;
   std::int64_t integer = 0;
@@ -28,24 +28,24 @@ struct LayoutValue {
   std::vector<std::string> set;   // Set
 };
 
-struct LayoutProperty {
+struct StoredProperty {
   std::string path;  // "Caption", "Font.Name"
-  LayoutValue value;
+  StoredValue value;
   int line = 0;
 };
 
-struct LayoutObject {
+struct StoredObject {
   std::string name;
   std::string class_name;
   int line = 0;
-  std::vector<LayoutProperty> properties;
-  std::vector<std::unique_ptr<LayoutObject>> children;
+  std::vector<StoredProperty> properties;
+  std::vector<std::unique_ptr<StoredObject>> children;
 };
 
 // Reads the text into its tree; ELayoutError names the line of the first fault.
-std::unique_ptr<LayoutObject> ParseLayout(std::string_view text);
+std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text);
 
 // Reads the text and applies it to the form: the form's own properties, then each child object,
 // created with the form as owner and parent, named, bound to the form class's field of its name and
 // given its properties in the order in which they are stored.
-void LoadLayout(TForm& form, std::string_view text);
+void ReadForm(TForm& form, std::string_view text);

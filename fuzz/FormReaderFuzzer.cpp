@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the layout reader, as the stored layout of a form of a small form class
+// Feeds arbitrary bytes to the form reader, as the stored layout of a form of a small form class
 // that has the fields and handlers a real one has. Every input must either load or end in an
 // ELayoutError; anything else (another exception, a crash, a sanitizer report) is a finding.
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
-#include "platform/Layout.h"
+#include "platform/FormReader.h"
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -30,8 +30,8 @@ void ExpectLayoutError(const ErrorRow& row, void (*read)(std::string_view)) {
   }
 }
 
-TEST(ParseLayoutTest, ReadsObjectsPropertiesAndValues) {
-  const auto root = ParseLayout(
+TEST(ParseStoredLayoutTest, ReadsObjectsPropertiesAndValues) {
+  const auto root = ParseStoredLayout(
       "object Form1: TForm1\r\n"
       "  Caption = 'It''s'\n"
       "\n"
@@ -50,13 +50,13 @@ TEST(ParseLayoutTest, ReadsObjectsPropertiesAndValues) {
   EXPECT_EQ(root->properties[1].value.set, (std::vector<std::string>{"fsBold", "fsItalic"}));
   EXPECT_EQ(root->properties[1].line, 4);
   EXPECT_EQ(root->properties[2].value.integer, -5);
-  EXPECT_EQ(root->properties[3].value.kind, LayoutValue::Kind::Ident);
+  EXPECT_EQ(root->properties[3].value.kind, StoredValue::Kind::Ident);
   ASSERT_EQ(root->children.size(), 1u);
   EXPECT_EQ(root->children[0]->line, 7);
   EXPECT_EQ(root->children[0]->properties[0].value.integer, 100);
 }
 
-TEST(ParseLayoutTest, BrokenTextNamesItsLine) {
+TEST(ParseStoredLayoutTest, BrokenTextNamesItsLine) {
   const ErrorRow rows[] = {
       {"", 1, "holds no object"},
       {"Left = 1\n", 1, "expected 'object'"},
@@ -73,7 +73,7 @@ TEST(ParseLayoutTest, BrokenTextNamesItsLine) {
       {"object A: TA\n\x01\nend", 2, "not text"},
       {"object A: TA\n  Caption = '\xff'\nend", 2, "not text"},
   };
-  for (const ErrorRow& row : rows) ExpectLayoutError(row, [](std::string_view text) { ParseLayout(text); });
+  for (const ErrorRow& row : rows) ExpectLayoutError(row, [](std::string_view text) { ParseStoredLayout(text); });
 }
 
 // A form class of the tests' own, with one field and one handler.
@@ -110,7 +110,7 @@ const TFormClass kTestClass{"TTestForm",
 
 TTestForm::TTestForm(TComponent* owner) : TForm(owner, kTestClass) {}
 
-TEST(LoadLayoutTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
+TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   FakeApp app;
   auto* form = new TTestForm(&app.application);
   form->Create();
@@ -140,7 +140,7 @@ TEST(LoadLayoutTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
 void LoadIntoTestForm(std::string_view text) {
   auto* form = new TTestForm(Application);
   try {
-    LoadLayout(*form, text);
+    ReadForm(*form, text);
   } catch (...) {
     delete form;
     throw;
@@ -148,7 +148,7 @@ void LoadIntoTestForm(std::string_view text) {
   delete form;
 }
 
-TEST(LoadLayoutTest, LayoutsThatCannotBeAppliedNameTheirLine) {
+TEST(ReadFormTest, LayoutsThatCannotBeAppliedNameTheirLine) {
   FakeApp app;
   const ErrorRow rows[] = {
       {"object T: TOther\nend", 1, "TOther"},

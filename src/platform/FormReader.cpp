@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "FormReader.h"
 
 #include <array>
 #include <charconv>
@@ -82,26 +82,26 @@ class LineParser {
     }
     return path;
   }
-  LayoutValue Value() {
+  StoredValue Value() {
     SkipBlanks();
     if (pos_ >= text_.size()) Fail("expected a value");
-    LayoutValue value;
+    StoredValue value;
     const char c = text_[pos_];
     if (c == '\'') {
-      value.kind = LayoutValue::Kind::String;
+      value.kind = StoredValue::Kind::String;
       value.text = String();
     } else if (c == '[') {
-      value.kind = LayoutValue::Kind::Set;
+      value.kind = StoredValue::Kind::Set;
       ++pos_;
       if (!Accept(']')) {
         do value.set.push_back(Ident("a set element")); while (Accept(','));
         Expect(']', "']' to close the set");
       }
     } else if (IsDigit(c) || c == '-' || c == '+') {
-      value.kind = LayoutValue::Kind::Integer;
+      value.kind = StoredValue::Kind::Integer;
       value.integer = Integer();
     } else if (IsIdentStart(c)) {
-      value.kind = LayoutValue::Kind::Ident;
+      value.kind = StoredValue::Kind::Ident;
       value.text = Ident("a value");
     } else {
       Fail("expected a value");
@@ -147,10 +147,10 @@ class LineParser {
 
 }  // namespace
 
-std::unique_ptr<LayoutObject> ParseLayout(std::string_view text) {
+std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text) {
   CheckIsText(text);
-  std::unique_ptr<LayoutObject> root;
-  std::vector<LayoutObject*> open;
+  std::unique_ptr<StoredObject> root;
+  std::vector<StoredObject*> open;
   int line = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -164,13 +164,13 @@ std::unique_ptr<LayoutObject> ParseLayout(std::string_view text) {
     if (parser.AtEnd()) continue;
     const std::string word = parser.Path();
     if (word == "object") {
-      auto object = std::make_unique<LayoutObject>();
+      auto object = std::make_unique<StoredObject>();
       object->line = line;
       object->name = parser.Ident("an object name");
       parser.Expect(':', "':' after the object name");
       object->class_name = parser.Ident("a class name");
       if (!parser.AtEnd()) parser.Fail("unexpected text after the class name");
-      LayoutObject* raw = object.get();
+      StoredObject* raw = object.get();
       if (open.empty()) {
         if (root) parser.Fail("text after the end of the layout");
         root = std::move(object);
@@ -185,7 +185,7 @@ std::unique_ptr<LayoutObject> ParseLayout(std::string_view text) {
       open.pop_back();
     } else {
       if (open.empty()) parser.Fail(root ? "text after the end of the layout" : "expected 'object'");
-      LayoutProperty property;
+      StoredProperty property;
       property.line = line;
       property.path = word;
       parser.Expect('=', "'=' after the property name");
@@ -201,13 +201,13 @@ std::unique_ptr<LayoutObject> ParseLayout(std::string_view text) {
 
 namespace {
 
-using Kind = LayoutValue::Kind;
+using Kind = StoredValue::Kind;
 
-[[noreturn]] void Bad(const LayoutProperty& property, const std::string& what) {
+[[noreturn]] void Bad(const StoredProperty& property, const std::string& what) {
   throw ELayoutError(property.line, "bad value for " + property.path + ": " + what);
 }
 
-std::int32_t AsInt32(const LayoutProperty& p) {
+std::int32_t AsInt32(const StoredProperty& p) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
     Bad(p, "number out of range");
@@ -215,24 +215,24 @@ std::int32_t AsInt32(const LayoutProperty& p) {
   return static_cast<std::int32_t>(p.value.integer);
 }
 
-std::uint32_t AsUInt32(const LayoutProperty& p) {
+std::uint32_t AsUInt32(const StoredProperty& p) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) Bad(p, "number out of range");
   return static_cast<std::uint32_t>(p.value.integer);
 }
 
-bool AsBool(const LayoutProperty& p) {
+bool AsBool(const StoredProperty& p) {
   if (p.value.kind == Kind::Ident && p.value.text == "True") return true;
   if (p.value.kind == Kind::Ident && p.value.text == "False") return false;
   Bad(p, "expected True or False");
 }
 
-const std::string& AsString(const LayoutProperty& p) {
+const std::string& AsString(const StoredProperty& p) {
   if (p.value.kind != Kind::String) Bad(p, "expected a quoted string");
   return p.value.text;
 }
 
-TColor AsColor(const LayoutProperty& p) {
+TColor AsColor(const StoredProperty& p) {
   if (p.value.kind == Kind::Integer) {
     if (p.value.integer < 0 || p.value.integer > 0xffffff) Bad(p, "colour out of range");
     const auto bgr = static_cast<std::uint32_t>(p.value.integer);  // stored as $00BBGGRR
@@ -249,13 +249,13 @@ TColor AsColor(const LayoutProperty& p) {
   Bad(p, "unknown colour");
 }
 
-TFontCharset AsCharset(const LayoutProperty& p) {
+TFontCharset AsCharset(const StoredProperty& p) {
   if (p.value.kind == Kind::Ident && p.value.text == "DEFAULT_CHARSET") return TFontCharset::Default;
   if (p.value.kind == Kind::Ident && p.value.text == "ANSI_CHARSET") return TFontCharset::Ansi;
   Bad(p, "unknown character set");
 }
 
-TFontStyles AsFontStyles(const LayoutProperty& p) {
+TFontStyles AsFontStyles(const StoredProperty& p) {
   if (p.value.kind != Kind::Set) Bad(p, "expected a set such as [fsBold]");
   TFontStyles style;
   for (const std::string& element : p.value.set) {
@@ -268,7 +268,7 @@ TFontStyles AsFontStyles(const LayoutProperty& p) {
   return style;
 }
 
-TNotifyEvent AsHandler(const LayoutProperty& p, TForm& form) {
+TNotifyEvent AsHandler(const StoredProperty& p, TForm& form) {
   if (p.value.kind != Kind::Ident) Bad(p, "expected the name of a handler");
   for (const MethodBinding& method : form.FormClass().methods) {
     if (method.name == p.value.text) return method.bind(form);
@@ -278,7 +278,7 @@ TNotifyEvent AsHandler(const LayoutProperty& p, TForm& form) {
 
 struct Property {
   std::string_view path;
-  void (*apply)(TComponent& component, const LayoutProperty& property, TForm& form);
+  void (*apply)(TComponent& component, const StoredProperty& property, TForm& form);
 };
 
 template <class T>
@@ -287,7 +287,7 @@ T& As(TComponent& component) {
 }
 
 #define LAYOUT_PROPERTY(Class, Path, ...) \
-  Property { Path, [](TComponent& c, const LayoutProperty& p, [[maybe_unused]] TForm& form) { [[maybe_unused]] auto& self = As<Class>(c); __VA_ARGS__; } }
+  Property { Path, [](TComponent& c, const StoredProperty& p, [[maybe_unused]] TForm& form) { [[maybe_unused]] auto& self = As<Class>(c); __VA_ARGS__; } }
 
 const Property kControlProperties[] = {
     LAYOUT_PROPERTY(TControl, "Left", self.SetLeft(AsInt32(p))),
@@ -355,8 +355,8 @@ const Property* FindProperty(const ClassInfo& info, std::string_view path) {
   return nullptr;
 }
 
-void ApplyProperties(const ClassInfo& info, TComponent& component, const LayoutObject& object, TForm& form) {
-  for (const LayoutProperty& property : object.properties) {
+void ApplyProperties(const ClassInfo& info, TComponent& component, const StoredObject& object, TForm& form) {
+  for (const StoredProperty& property : object.properties) {
     const Property* target = FindProperty(info, property.path);
     if (target == nullptr) {
       throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(info.name));
@@ -371,7 +371,7 @@ void ApplyProperties(const ClassInfo& info, TComponent& component, const LayoutO
   }
 }
 
-void NameComponent(TComponent& component, const LayoutObject& object) {
+void NameComponent(TComponent& component, const StoredObject& object) {
   try {
     component.SetName(object.name);
   } catch (const Exception& error) {
@@ -381,8 +381,8 @@ void NameComponent(TComponent& component, const LayoutObject& object) {
 
 }  // namespace
 
-void LoadLayout(TForm& form, std::string_view text) {
-  const std::unique_ptr<LayoutObject> root = ParseLayout(text);
+void ReadForm(TForm& form, std::string_view text) {
+  const std::unique_ptr<StoredObject> root = ParseStoredLayout(text);
   const TFormClass& form_class = form.FormClass();
   if (root->class_name != form_class.name) {
     throw ELayoutError(root->line, "the layout is of class " + root->class_name + ", not " + std::string(form_class.name));

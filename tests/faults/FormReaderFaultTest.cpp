@@ -6,7 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
-#include "platform/Layout.h"
+#include "platform/FormReader.h"
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -85,11 +85,11 @@ const Case kCases[] = {
     {"an overlong UTF-8 form", Wrap("  Caption = '\xc0\xaf'\n"), "Layout line 2: the layout is not text."},
 };
 
-class LayoutFaults : public ::testing::TestWithParam<Case> {};
+class StoredLayoutFaults : public ::testing::TestWithParam<Case> {};
 
 // A broken layout escapes the entry while the form is created: the last-resort box names the line,
 // the process ends with 1, and nothing is left running.
-TEST_P(LayoutFaults, EndTheProgramWithTheApplicationErrorBoxNamingTheLine) {
+TEST_P(StoredLayoutFaults, EndTheProgramWithTheApplicationErrorBoxNamingTheLine) {
   const Case& c = GetParam();
   g_layout = c.layout;
   FakeBackend backend;
@@ -104,7 +104,7 @@ TEST_P(LayoutFaults, EndTheProgramWithTheApplicationErrorBoxNamingTheLine) {
   EXPECT_EQ(Application, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutFaults, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(EveryKind, StoredLayoutFaults, ::testing::ValuesIn(kCases), [](const auto& info) {
   std::string name;
   for (const char c : std::string(info.param.fault)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
@@ -112,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutFaults, ::testing::ValuesIn(kCases), [
 
 // Long and deep inputs end in an error too, never in a crash: deep nesting is refused before it
 // costs stack, and a line of any length is read in one pass.
-TEST(LayoutFaults, DeepNestingAndLongLinesAreRefusedCleanly) {
+TEST(StoredLayoutFaults, DeepNestingAndLongLinesAreRefusedCleanly) {
   std::string deep = "object Form1: TFaultForm\n";
   for (int i = 0; i < 100000; ++i) deep += "object A: TLabel\n";
-  EXPECT_THROW(ParseLayout(deep), ELayoutError);
+  EXPECT_THROW(ParseStoredLayout(deep), ELayoutError);
   const std::string long_line = "object Form1: TFaultForm\n  Caption = '" + std::string(1 << 20, 'x') + "\nend\n";
   try {
-    ParseLayout(long_line);
+    ParseStoredLayout(long_line);
     ADD_FAILURE() << "a string without its closing quote was accepted";
   } catch (const ELayoutError& error) {
     EXPECT_EQ(error.Line(), 2);
