@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "PropertyTable.h"
 
 TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
 
@@ -38,4 +39,12 @@ void TCheckBox::VisibleChanged() {
 
 void TCheckBox::BoundsChanged() {
   if (widget_) widget_->SetBounds(Left(), Top(), Width(), Height());
+}
+
+bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form) {
+  static constexpr PropertyRow<TCheckBox> kProperties[] = {
+      Property<&TCheckBox::SetChecked>("Checked"),
+      Property<&TCheckBox::SetTabOrder>("TabOrder"),
+  };
+  return SetFromTable(kProperties, check_box, property, form) || TControl::SetStoredProperty(check_box, property, form);
 }

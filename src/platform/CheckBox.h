@@ -21,6 +21,10 @@ class TCheckBox : public TControl {
   bool Windowed() const override { return true; }
   void FontChanged() override;
 
+  // Sets a property read from a stored layout, from the table in CheckBox.cpp; false when a check box has no
+  // property of that path.
+  static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form);
+
   // The widget reports a click.
   void Click() { SetChecked(!checked_); }
 

@@ -7,6 +7,7 @@
 
 #include "Exceptions.h"
 #include "Form.h"
+#include "PropertyTable.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ std::uint16_t FontNumber(const TFont& font) {
 const TFont& DefaultFont() {
   static const TFont font;
   return font;
+}
+
+// A row for one part of the font: the control gets a font of its own with that part changed.
+template <class Value, Value TFont::*Part, class Read = Value>
+constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
+  return {path, [](TControl& control, const StoredProperty& property, TForm& form) {
+            const Read value = StoredValueAs<Read>(property, form);
+            control.ChangeFont([&](TFont& font) { font.*Part = Value(value); });
+          }};
 }
 
 }  // namespace
@@ -114,4 +124,22 @@ void TControl::NameChanged(std::string_view old_name) {
   // stored layout gets its caption from there.
   const bool loading = Owner() != nullptr && Owner()->Loading();
   if (!loading && caption_.view() == old_name) SetCaption(Name());
+}
+
+bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form) {
+  static constexpr PropertyRow<TControl> kProperties[] = {
+      Property<&TControl::SetLeft>("Left"),
+      Property<&TControl::SetTop>("Top"),
+      Property<&TControl::SetWidth>("Width"),
+      Property<&TControl::SetHeight>("Height"),
+      Property<&TControl::SetCaption>("Caption"),
+      Property<&TControl::SetVisible>("Visible"),
+      Property<&TControl::SetParentFont>("ParentFont"),
+      FontProperty<TFontCharset, &TFont::charset>("Font.Charset"),
+      FontProperty<TColor, &TFont::color>("Font.Color"),
+      FontProperty<std::int32_t, &TFont::height>("Font.Height"),
+      FontProperty<std::string, &TFont::name, std::string_view>("Font.Name"),
+      FontProperty<TFontStyles, &TFont::style>("Font.Style"),
+  };
+  return SetFromTable(kProperties, control, property, form);
 }

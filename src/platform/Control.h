@@ -10,6 +10,7 @@
 #include "Graphics.h"
 
 class TForm;
+struct StoredProperty;
 
 // A visible element of a form. The owner decides how long a control lives; the parent decides where
 // it is drawn. A windowless control is painted by its parent; a windowed one has a widget of its own.
@@ -54,6 +55,10 @@ class TControl : public TComponent {
   void SetParentFont(bool parent_font);
 
   virtual bool Windowed() const { return false; }
+
+  // Sets a property read from a stored layout, from the table in Control.cpp; false when a control has no
+  // property of that path.
+  static bool SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form);
 
   // Called once the stored layout that created the control has been read.
   virtual void Loaded() {}

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "FormReader.h"
+#include "PropertyTable.h"
 #include "Timer.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
@@ -115,4 +116,15 @@ void TForm::RemoveControl(TControl* control) {
   assert(it != controls_.rend());
   InvalidateRect(control->BoundsRect());
   controls_.erase(std::next(it).base());
+}
+
+bool TForm::SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form) {
+  static constexpr PropertyRow<TForm> kProperties[] = {
+      Property<&TForm::SetColor>("Color"),
+      Property<&TForm::SetOldCreateOrder>("OldCreateOrder"),
+      Property<&TForm::SetOnCreate>("OnCreate"),
+      Property<&TForm::SetPixelsPerInch>("PixelsPerInch"),
+      Property<&TForm::SetTextHeight>("TextHeight"),
+  };
+  return SetFromTable(kProperties, self, property, form) || TControl::SetStoredProperty(self, property, form);
 }

@@ -10,6 +10,7 @@
 #include "NotifyEvent.h"
 
 class TForm;
+struct StoredProperty;
 
 // How a stored layout finds the fields and the handlers of a form class by name.
 struct FieldBinding {
@@ -48,7 +49,8 @@ constexpr FieldBinding FieldOf(std::string_view name) {
   return {name, [](TForm& form, TComponent* component) {
             auto* typed = dynamic_cast<typename Traits::Type>(component);
             if (typed == nullptr) return false;
-            static_cast<typename Traits::Class&>(form).*Field = typed;
+            // A table used with a form of another class throws std::bad_cast here.
+            dynamic_cast<typename Traits::Class&>(form).*Field = typed;
             return true;
           }};
 }
@@ -57,7 +59,7 @@ constexpr FieldBinding FieldOf(std::string_view name) {
 template <auto Method>
 constexpr MethodBinding MethodOf(std::string_view name) {
   using Class = typename form_class_detail::MemberOf<decltype(Method)>::Class;
-  return {name, [](TForm& form) { return TNotifyEvent::Bind<Method>(static_cast<Class*>(&form)); }};
+  return {name, [](TForm& form) { return TNotifyEvent::Bind<Method>(&dynamic_cast<Class&>(form)); }};
 }
 
 // A top-level window. Its Left, Top, Width and Height are the outer frame on the screen, title bar
@@ -96,6 +98,10 @@ class TForm : public TControl {
   void InvalidateRect(const TRect& rect);
   void FontChanged() override;
   void Loaded() override;
+
+  // Sets a property read from a stored layout, from the table in Form.cpp; false when a form has no
+  // property of that path.
+  static bool SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form);
 
   // The window reports that the user moved or resized it (outer frame).
   void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);

@@ -3,18 +3,16 @@
 #include <array>
 #include <charconv>
 #include <limits>
-#include <span>
+#include <type_traits>
 
 #include "CheckBox.h"
 #include "Exceptions.h"
 #include "Form.h"
 #include "Label.h"
+#include "PropertyTable.h"
 #include "Timer.h"
 
 namespace {
-
-// Only the form holds objects; anything deeper is refused before it can cost stack.
-constexpr int kMaxDepth = 8;
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
@@ -175,7 +173,10 @@ std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text) {
         if (root) parser.Fail("text after the end of the layout");
         root = std::move(object);
       } else {
-        if (static_cast<int>(open.size()) >= kMaxDepth) parser.Fail("objects nested too deeply");
+        // Refused while it is read, so that no depth of nesting costs stack or memory.
+        if (static_cast<int>(open.size()) >= kMaxStoredDepth) {
+          parser.Fail(open.back()->class_name + " cannot hold other objects");
+        }
         open.back()->children.push_back(std::move(object));
       }
       open.push_back(raw);
@@ -207,7 +208,10 @@ using Kind = StoredValue::Kind;
   throw ELayoutError(property.line, "bad value for " + property.path + ": " + what);
 }
 
-std::int32_t AsInt32(const StoredProperty& p) {
+}  // namespace
+
+template <>
+std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& p, TForm&) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
     Bad(p, "number out of range");
@@ -215,24 +219,28 @@ std::int32_t AsInt32(const StoredProperty& p) {
   return static_cast<std::int32_t>(p.value.integer);
 }
 
-std::uint32_t AsUInt32(const StoredProperty& p) {
+template <>
+std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& p, TForm&) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) Bad(p, "number out of range");
   return static_cast<std::uint32_t>(p.value.integer);
 }
 
-bool AsBool(const StoredProperty& p) {
+template <>
+bool StoredValueAs<bool>(const StoredProperty& p, TForm&) {
   if (p.value.kind == Kind::Ident && p.value.text == "True") return true;
   if (p.value.kind == Kind::Ident && p.value.text == "False") return false;
   Bad(p, "expected True or False");
 }
 
-const std::string& AsString(const StoredProperty& p) {
+template <>
+std::string_view StoredValueAs<std::string_view>(const StoredProperty& p, TForm&) {
   if (p.value.kind != Kind::String) Bad(p, "expected a quoted string");
   return p.value.text;
 }
 
-TColor AsColor(const StoredProperty& p) {
+template <>
+TColor StoredValueAs<TColor>(const StoredProperty& p, TForm&) {
   if (p.value.kind == Kind::Integer) {
     if (p.value.integer < 0 || p.value.integer > 0xffffff) Bad(p, "colour out of range");
     const auto bgr = static_cast<std::uint32_t>(p.value.integer);  // stored as $00BBGGRR
@@ -249,13 +257,15 @@ TColor AsColor(const StoredProperty& p) {
   Bad(p, "unknown colour");
 }
 
-TFontCharset AsCharset(const StoredProperty& p) {
+template <>
+TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& p, TForm&) {
   if (p.value.kind == Kind::Ident && p.value.text == "DEFAULT_CHARSET") return TFontCharset::Default;
   if (p.value.kind == Kind::Ident && p.value.text == "ANSI_CHARSET") return TFontCharset::Ansi;
   Bad(p, "unknown character set");
 }
 
-TFontStyles AsFontStyles(const StoredProperty& p) {
+template <>
+TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& p, TForm&) {
   if (p.value.kind != Kind::Set) Bad(p, "expected a set such as [fsBold]");
   TFontStyles style;
   for (const std::string& element : p.value.set) {
@@ -268,7 +278,8 @@ TFontStyles AsFontStyles(const StoredProperty& p) {
   return style;
 }
 
-TNotifyEvent AsHandler(const StoredProperty& p, TForm& form) {
+template <>
+TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& p, TForm& form) {
   if (p.value.kind != Kind::Ident) Bad(p, "expected the name of a handler");
   for (const MethodBinding& method : form.FormClass().methods) {
     if (method.name == p.value.text) return method.bind(form);
@@ -276,98 +287,22 @@ TNotifyEvent AsHandler(const StoredProperty& p, TForm& form) {
   throw ELayoutError(p.line, "unknown handler " + p.value.text + " for " + p.path);
 }
 
-struct Property {
-  std::string_view path;
-  void (*apply)(TComponent& component, const StoredProperty& property, TForm& form);
-};
+namespace {
 
+// Gives the object its stored properties in the order in which they are stored, each through T's
+// table. An error of the class layer, such as a refused timer, names the line that caused it.
 template <class T>
-T& As(TComponent& component) {
-  return static_cast<T&>(component);
-}
-
-#define LAYOUT_PROPERTY(Class, Path, ...) \
-  Property { Path, [](TComponent& c, const StoredProperty& p, [[maybe_unused]] TForm& form) { [[maybe_unused]] auto& self = As<Class>(c); __VA_ARGS__; } }
-
-const Property kControlProperties[] = {
-    LAYOUT_PROPERTY(TControl, "Left", self.SetLeft(AsInt32(p))),
-    LAYOUT_PROPERTY(TControl, "Top", self.SetTop(AsInt32(p))),
-    LAYOUT_PROPERTY(TControl, "Width", self.SetWidth(AsInt32(p))),
-    LAYOUT_PROPERTY(TControl, "Height", self.SetHeight(AsInt32(p))),
-    LAYOUT_PROPERTY(TControl, "Caption", self.SetCaption(AsString(p))),
-    LAYOUT_PROPERTY(TControl, "Visible", self.SetVisible(AsBool(p))),
-    LAYOUT_PROPERTY(TControl, "ParentFont", self.SetParentFont(AsBool(p))),
-    LAYOUT_PROPERTY(TControl, "Font.Charset", const auto value = AsCharset(p); self.ChangeFont([&](TFont& font) { font.charset = value; })),
-    LAYOUT_PROPERTY(TControl, "Font.Color", const auto value = AsColor(p); self.ChangeFont([&](TFont& font) { font.color = value; })),
-    LAYOUT_PROPERTY(TControl, "Font.Height", const auto value = AsInt32(p); self.ChangeFont([&](TFont& font) { font.height = value; })),
-    LAYOUT_PROPERTY(TControl, "Font.Name", const auto value = AsString(p); self.ChangeFont([&](TFont& font) { font.name = value; })),
-    LAYOUT_PROPERTY(TControl, "Font.Style", const auto value = AsFontStyles(p); self.ChangeFont([&](TFont& font) { font.style = value; })),
-};
-
-const Property kFormProperties[] = {
-    LAYOUT_PROPERTY(TForm, "Color", self.SetColor(AsColor(p))),
-    LAYOUT_PROPERTY(TForm, "OldCreateOrder", self.SetOldCreateOrder(AsBool(p))),
-    LAYOUT_PROPERTY(TForm, "OnCreate", self.SetOnCreate(AsHandler(p, form))),
-    LAYOUT_PROPERTY(TForm, "PixelsPerInch", self.SetPixelsPerInch(AsInt32(p))),
-    LAYOUT_PROPERTY(TForm, "TextHeight", self.SetTextHeight(AsInt32(p))),
-};
-
-const Property kLabelProperties[] = {
-    LAYOUT_PROPERTY(TLabel, "AutoSize", self.SetAutoSize(AsBool(p))),
-};
-
-const Property kCheckBoxProperties[] = {
-    LAYOUT_PROPERTY(TCheckBox, "Checked", self.SetChecked(AsBool(p))),
-    LAYOUT_PROPERTY(TCheckBox, "TabOrder", self.SetTabOrder(AsInt32(p))),
-};
-
-const Property kTimerProperties[] = {
-    LAYOUT_PROPERTY(TTimer, "Enabled", self.SetEnabled(AsBool(p))),
-    LAYOUT_PROPERTY(TTimer, "Interval", self.SetInterval(AsUInt32(p))),
-    LAYOUT_PROPERTY(TTimer, "OnTimer", self.SetOnTimer(AsHandler(p, form))),
-    // Where the designer shows the timer's icon: checked, and of no effect at run time.
-    LAYOUT_PROPERTY(TTimer, "Left", (void)AsInt32(p)),
-    LAYOUT_PROPERTY(TTimer, "Top", (void)AsInt32(p)),
-};
-
-#undef LAYOUT_PROPERTY
-
-struct ClassInfo {
-  std::string_view name;
-  TComponent* (*create)(TComponent* owner);
-  std::span<const Property> own;
-  std::span<const Property> inherited;
-};
-
-const ClassInfo kClasses[] = {
-    {"TLabel", [](TComponent* owner) -> TComponent* { return new TLabel(owner); }, kLabelProperties, kControlProperties},
-    {"TCheckBox", [](TComponent* owner) -> TComponent* { return new TCheckBox(owner); }, kCheckBoxProperties,
-     kControlProperties},
-    {"TTimer", [](TComponent* owner) -> TComponent* { return new TTimer(owner); }, kTimerProperties, {}},
-};
-
-const Property* FindProperty(const ClassInfo& info, std::string_view path) {
-  for (auto table : {info.own, info.inherited}) {
-    for (const Property& property : table) {
-      if (property.path == path) return &property;
-    }
-  }
-  return nullptr;
-}
-
-void ApplyProperties(const ClassInfo& info, TComponent& component, const StoredObject& object, TForm& form) {
-  for (const StoredProperty& property : object.properties) {
-    const Property* target = FindProperty(info, property.path);
-    if (target == nullptr) {
-      throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(info.name));
-    }
+void SetProperties(T& object, std::string_view class_name, const StoredObject& stored, TForm& form) {
+  for (const StoredProperty& property : stored.properties) {
+    bool known = false;
     try {
-      target->apply(component, property, form);
+      known = T::SetStoredProperty(object, property, form);
     } catch (const ELayoutError&) {
       throw;
     } catch (const Exception& error) {
       throw ELayoutError(property.line, error.what());
     }
+    if (!known) throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(class_name));
   }
 }
 
@@ -379,6 +314,33 @@ void NameComponent(TComponent& component, const StoredObject& object) {
   }
 }
 
+// Creates a component of class T with the form as owner, names it, binds the form class's field of
+// its name, makes a control a child of the form, and gives it its stored properties.
+template <class T>
+void CreateComponent(TForm& form, const StoredObject& stored) {
+  auto* component = new T(&form);
+  NameComponent(*component, stored);
+  for (const FieldBinding& field : form.FormClass().fields) {
+    if (field.name == stored.name && !field.bind(form, component)) {
+      throw ELayoutError(stored.line, "field " + stored.name + " is not of class " + stored.class_name);
+    }
+  }
+  if constexpr (std::is_base_of_v<TControl, T>) component->SetParent(&form);
+  SetProperties(*component, stored.class_name, stored, form);
+}
+
+// The classes that a stored layout can create; each keeps its table of properties beside its code.
+struct StoredClass {
+  std::string_view name;
+  void (*create)(TForm& form, const StoredObject& stored);
+};
+
+const StoredClass kClasses[] = {
+    {"TLabel", CreateComponent<TLabel>},
+    {"TCheckBox", CreateComponent<TCheckBox>},
+    {"TTimer", CreateComponent<TTimer>},
+};
+
 }  // namespace
 
 void ReadForm(TForm& form, std::string_view text) {
@@ -388,26 +350,14 @@ void ReadForm(TForm& form, std::string_view text) {
     throw ELayoutError(root->line, "the layout is of class " + root->class_name + ", not " + std::string(form_class.name));
   }
   NameComponent(form, *root);
-  const ClassInfo form_info{form_class.name, nullptr, kFormProperties, kControlProperties};
-  ApplyProperties(form_info, form, *root, form);
+  SetProperties(form, form_class.name, *root, form);
 
   for (const auto& child : root->children) {
-    const ClassInfo* info = nullptr;
-    for (const ClassInfo& candidate : kClasses) {
-      if (candidate.name == child->class_name) info = &candidate;
+    const StoredClass* stored_class = nullptr;
+    for (const StoredClass& candidate : kClasses) {
+      if (candidate.name == child->class_name) stored_class = &candidate;
     }
-    if (info == nullptr) throw ELayoutError(child->line, "unknown class " + child->class_name);
-    if (!child->children.empty()) {
-      throw ELayoutError(child->children.front()->line, child->class_name + " cannot hold other objects");
-    }
-    TComponent* component = info->create(&form);
-    NameComponent(*component, *child);
-    for (const FieldBinding& field : form_class.fields) {
-      if (field.name == child->name && !field.bind(form, component)) {
-        throw ELayoutError(child->line, "field " + child->name + " is not of class " + child->class_name);
-      }
-    }
-    if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(&form);
-    ApplyProperties(*info, *component, *child, form);
+    if (stored_class == nullptr) throw ELayoutError(child->line, "unknown class " + child->class_name);
+    stored_class->create(form, *child);
   }
 }

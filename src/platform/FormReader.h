@@ -42,10 +42,15 @@ struct StoredObject {
   std::vector<std::unique_ptr<StoredObject>> children;
 };
 
+// Only the form holds objects: the components of a layout are the form's children, and an object
+// inside one of them is refused with the line of that object.
+inline constexpr int kMaxStoredDepth = 2;
+
 // Reads the text into its tree; ELayoutError names the line of the first fault.
 std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text);
 
 // Reads the text and applies it to the form: the form's own properties, then each child object,
 // created with the form as owner and parent, named, bound to the form class's field of its name and
-// given its properties in the order in which they are stored.
+// given its properties in the order in which they are stored. The classes a layout can name are
+// listed in FormReader.cpp; the properties of each are in its own table (see PropertyTable.h).
 void ReadForm(TForm& form, std::string_view text);

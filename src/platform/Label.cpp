@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "Application.h"
+#include "PropertyTable.h"
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 
@@ -38,4 +39,11 @@ void TLabel::FitToCaption() {
   } else {
     SetBounds(Left(), Top(), extent.cx, extent.cy);
   }
+}
+
+bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form) {
+  static constexpr PropertyRow<TLabel> kProperties[] = {
+      Property<&TLabel::SetAutoSize>("AutoSize"),
+  };
+  return SetFromTable(kProperties, label, property, form) || TControl::SetStoredProperty(label, property, form);
 }

@@ -14,6 +14,10 @@ class TLabel : public TControl {
   void Loaded() override;
   void FontChanged() override { AdjustBounds(); }
 
+  // Sets a property read from a stored layout, from the table in Label.cpp; false when a label has no
+  // property of that path.
+  static bool SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form);
+
  protected:
   void CaptionChanged() override;
 

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Exceptions.h"
+#include "PropertyTable.h"
 
 #include <utility>
 
@@ -38,4 +39,16 @@ void TTimer::UpdateTimer() {
 
 void TTimer::Tick() {
   if (enabled_ && on_timer_) on_timer_(this);
+}
+
+bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form) {
+  static constexpr PropertyRow<TTimer> kProperties[] = {
+      Property<&TTimer::SetEnabled>("Enabled"),
+      Property<&TTimer::SetInterval>("Interval"),
+      Property<&TTimer::SetOnTimer>("OnTimer"),
+      // Where the designer shows the timer's icon: checked, and of no effect at run time.
+      IgnoredProperty<TTimer, std::int32_t>("Left"),
+      IgnoredProperty<TTimer, std::int32_t>("Top"),
+  };
+  return SetFromTable(kProperties, timer, property, form);
 }

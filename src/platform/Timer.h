@@ -6,6 +6,9 @@
 #include "NotifyEvent.h"
 #include "TimerService.h"
 
+class TForm;
+struct StoredProperty;
+
 // A component that calls OnTimer every Interval milliseconds while it is Enabled. It holds at most
 // one system timer, and every change of Enabled, Interval or OnTimer replaces it: the running one is
 // stopped and a new one started when the timer is enabled, has a handler and a nonzero interval.
@@ -28,6 +31,10 @@ class TTimer : public TComponent {
 
   // One tick of the system timer: calls the handler with this timer as Sender.
   void Tick();
+
+  // Sets a property read from a stored layout, from the table in Timer.cpp; false when a timer has no
+  // property of that path.
+  static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form);
 
  private:
   void UpdateTimer();

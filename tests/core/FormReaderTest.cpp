@@ -70,6 +70,7 @@ TEST(ParseStoredLayoutTest, BrokenTextNamesItsLine) {
       {"object A: TA\n  Left = 1 2\nend", 2, "unexpected text after the value"},
       {"object A TA\nend", 1, "':'"},
       {"object A: TA\nend\nobject B: TB\nend", 3, "text after the end of the layout"},
+      {"object A: TA\n  object B: TB\n    object C: TC\n", 3, "TB cannot hold other objects"},  // only the form holds objects
       {"object A: TA\n\x01\nend", 2, "not text"},
       {"object A: TA\n  Caption = '\xff'\nend", 2, "not text"},
   };
@@ -135,6 +136,54 @@ TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   timer->SetEnabled(true);
   app.Run(100);
   EXPECT_EQ(form->ticks, 2);
+}
+
+// Every row of every class's property table reaches its own setter: each property is stored with a
+// value other than its default, and read back.
+TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
+  FakeApp app;
+  auto* form = new TTestForm(&app.application);
+  ReadForm(*form,
+           "object Test: TTestForm\n"
+           "  Left = 11\n  Top = 12\n  Width = 313\n  Height = 214\n  Caption = 'F'\n  Visible = False\n"
+           "  Color = clWindow\n  OldCreateOrder = True\n  OnCreate = FormCreate\n  PixelsPerInch = 120\n"
+           "  TextHeight = 16\n"
+           "  Font.Charset = ANSI_CHARSET\n  Font.Color = 255\n  Font.Height = -13\n  Font.Name = 'Arial'\n"
+           "  Font.Style = [fsItalic]\n"
+           "  object Label1: TLabel\n    AutoSize = False\n    Left = 5\n    Top = 6\n    Width = 77\n"
+           "    Height = 18\n    Caption = 'L'\n    ParentFont = False\n  end\n"
+           "  object Box1: TCheckBox\n    Checked = True\n    TabOrder = 3\n  end\n"
+           "  object Timer1: TTimer\n    Enabled = False\n    Interval = 250\n    OnTimer = Tick\n"
+           "    Left = 104\n    Top = 88\n  end\n"
+           "end\n");
+  EXPECT_EQ(form->BoundsRect(), (TRect{11, 12, 324, 226}));
+  EXPECT_EQ(form->Caption(), "F");
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->Color(), clWindow);
+  EXPECT_TRUE(form->OldCreateOrder());
+  EXPECT_EQ(form->PixelsPerInch(), 120);
+  EXPECT_EQ(form->TextHeight(), 16);
+  const TFont font{"Arial", -13, TColor{TColor::System::None, 0xff0000}, TFontStyles{.italic = true},
+                   TFontCharset::Ansi};
+  EXPECT_EQ(form->Font(), font);
+  form->OnCreate()(form);
+  EXPECT_EQ(form->creates, 1);
+
+  EXPECT_FALSE(form->Label1->AutoSize());
+  EXPECT_EQ(form->Label1->BoundsRect(), (TRect{5, 6, 82, 24}));
+  EXPECT_EQ(form->Label1->Caption(), "L");
+  EXPECT_FALSE(form->Label1->ParentFont());
+  auto* box = dynamic_cast<TCheckBox*>(form->Components(1));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(box->TabOrder(), 3);
+  auto* timer = dynamic_cast<TTimer*>(form->Components(2));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_EQ(timer->Interval(), 250u);
+  timer->OnTimer()(timer);
+  EXPECT_EQ(form->ticks, 1);
+  delete form;
 }
 
 void LoadIntoTestForm(std::string_view text) {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "FormReader.h"
+#include "Graphics.h"
+#include "NotifyEvent.h"
+
+class TForm;
+
+// What a stored layout may set on a class. Every class that a layout can name keeps a table of its
+// own properties beside its code, in its .cpp, and its SetStoredProperty looks there first and then
+// in its base class's table. A row names the property as the layout spells it and sets it through
+// the class's own setter; the stored value is converted to the setter's parameter type, and a value
+// that is not of that type is an ELayoutError naming the line.
+
+// The stored value as a T, for each type that a setter takes; handler names are looked up in the
+// form's class. Defined in FormReader.cpp; a setter of any other type does not compile.
+template <class T>
+T StoredValueAs(const StoredProperty& property, TForm& form) = delete;
+template <> std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& property, TForm& form);
+template <> std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& property, TForm& form);
+template <> bool StoredValueAs<bool>(const StoredProperty& property, TForm& form);
+template <> std::string_view StoredValueAs<std::string_view>(const StoredProperty& property, TForm& form);
+template <> TColor StoredValueAs<TColor>(const StoredProperty& property, TForm& form);
+template <> TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& property, TForm& form);
+template <> TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& property, TForm& form);
+template <> TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& property, TForm& form);
+
+template <class T>
+struct PropertyRow {
+  std::string_view path;  // "Caption", "Font.Name"
+  void (*set)(T& object, const StoredProperty& property, TForm& form);
+};
+
+namespace property_table_detail {
+template <class Setter>
+struct SetterOf;
+template <class C, class A>
+struct SetterOf<void (C::*)(A)> {
+  using Class = C;
+  using Value = std::remove_cvref_t<A>;
+};
+}  // namespace property_table_detail
+
+// A row that hands the value to one of the class's setters: Property<&TLabel::SetAutoSize>("AutoSize").
+template <auto Setter>
+constexpr auto Property(std::string_view path) {
+  using Traits = property_table_detail::SetterOf<decltype(Setter)>;
+  return PropertyRow<typename Traits::Class>{
+      path, [](typename Traits::Class& object, const StoredProperty& property, TForm& form) {
+        (object.*Setter)(StoredValueAs<typename Traits::Value>(property, form));
+      }};
+}
+
+// A row for a property that a class accepts and has no use for: its value is checked and dropped.
+template <class T, class Value>
+constexpr PropertyRow<T> IgnoredProperty(std::string_view path) {
+  return {path, [](T&, const StoredProperty& property, TForm& form) { (void)StoredValueAs<Value>(property, form); }};
+}
+
+// Sets the property through the row of its path; false when the table has none.
+template <class T, std::size_t N>
+bool SetFromTable(const PropertyRow<T> (&rows)[N], std::type_identity_t<T>& object, const StoredProperty& property,
+                  TForm& form) {
+  for (const PropertyRow<T>& row : rows) {
+    if (row.path == property.path) {
+      row.set(object, property, form);
+      return true;
+    }
+  }
+  return false;
+}
