@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "Exceptions.h"
@@ -8,6 +10,11 @@
 #include "Timer.h"
 
 TApplication* Application = nullptr;
+
+void NoApplication(const char* user) {
+  std::fprintf(stderr, "%s needs the application object, and there is none\n", user);
+  std::abort();
+}
 
 TApplication::TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
                            std::size_t timer_capacity)

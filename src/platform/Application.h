@@ -11,7 +11,8 @@
 #include "TimerService.h"
 
 // The application object: it owns the forms, runs the message loop and shows the errors that escape
-// event handlers. There is one per process, reachable as Application.
+// event handlers. There is one per process, reachable as Application; the class layer reaches it
+// through RequiredApplication.
 class TApplication : public TComponent {
  public:
   TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
@@ -58,6 +59,16 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// The application object, for the classes that cannot work without it: TForm (its window, the text
+// metrics and, when the main form closes, the end of the loop), TLabel (the text metrics), TCheckBox
+// (its widget) and TTimer (the timer service). Using one of them while there is no application
+// object is misuse of the layer: the process ends with a message that names the class.
+[[noreturn]] void NoApplication(const char* user);
+inline TApplication& RequiredApplication(const char* user) {
+  if (Application == nullptr) [[unlikely]] NoApplication(user);
+  return *Application;
+}
 
 template <class Form>
 void TApplication::CreateForm(Form*& reference) {

@@ -17,7 +17,7 @@ void TCheckBox::SetChecked(bool checked) {
 void TCheckBox::ParentChanged() {
   widget_.reset();
   if (Parent() == nullptr || Parent()->Window() == nullptr) return;
-  widget_ = Application->GetBackend().CreateCheckBox(*this, *Parent()->Window());
+  widget_ = RequiredApplication("TCheckBox").GetBackend().CreateCheckBox(*this, *Parent()->Window());
   widget_->SetBounds(Left(), Top(), Width(), Height());
   widget_->SetCaption(Caption());
   widget_->SetFont(Font());

@@ -8,10 +8,9 @@
 #include "Application.h"
 #include "FormReader.h"
 #include "PropertyTable.h"
-#include "Timer.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
-    : TControl(owner), form_class_(form_class), window_(Application->GetBackend().CreateFormWindow(*this)) {
+    : TControl(owner), form_class_(form_class), window_(RequiredApplication("TForm").GetBackend().CreateFormWindow(*this)) {
   SetParentFont(false);
 }
 
@@ -42,7 +41,7 @@ void TForm::Loaded() {
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
   }
-  TextMetrics& metrics = Application->GetBackend().Metrics();
+  TextMetrics& metrics = RequiredApplication("TForm").GetBackend().Metrics();
   const int screen_ppi = metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
     ChangeFont([&](TFont& font) {
@@ -81,7 +80,8 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  if (Application->MainForm() == this) Application->Terminate();
+  TApplication& application = RequiredApplication("TForm");
+  if (application.MainForm() == this) application.Terminate();
 }
 
 void TForm::InvalidateRect(const TRect& rect) {

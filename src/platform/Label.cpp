@@ -33,7 +33,7 @@ void TLabel::Loaded() {
 }
 
 void TLabel::FitToCaption() {
-  const TSize extent = Application->GetBackend().Metrics().TextExtent(Font(), Caption());
+  const TSize extent = RequiredApplication("TLabel").GetBackend().Metrics().TextExtent(Font(), Caption());
   if (extent.cx == Width() && extent.cy == Height()) {
     InvalidateOnParent(BoundsRect());
   } else {

@@ -9,7 +9,7 @@
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() {
-  if (id_ != 0) Application->Timers().Stop(id_);
+  if (id_ != 0) RequiredApplication("TTimer").Timers().Stop(id_);
 }
 
 void TTimer::SetEnabled(bool enabled) {
@@ -30,7 +30,7 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-  TimerService& timers = Application->Timers();
+  TimerService& timers = RequiredApplication("TTimer").Timers();
   if (id_ != 0) timers.Stop(std::exchange(id_, 0));
   if (!enabled_ || interval_ == 0 || !on_timer_) return;
   id_ = timers.Start(this, interval_);

@@ -4,6 +4,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/Label.h"
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -152,6 +153,16 @@ TEST(RunApplicationTest, AnEntryThatRunsToItsEndGivesZero) {
   EXPECT_EQ(RunApplication(backend, clock, "/usr/bin/satovi", entry), 0);
   EXPECT_EQ(backend.loops_run, 1);
   EXPECT_TRUE(backend.fatal_boxes.empty());
+}
+
+// The classes that need the application object say so when there is none, rather than reading
+// through a null pointer.
+TEST(ApplicationDeathTest, ClassesThatNeedTheApplicationNameThemselvesWhenThereIsNone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_EQ(Application, nullptr);
+  EXPECT_DEATH(TPlain(nullptr), "TForm needs the application object");
+  EXPECT_DEATH(TLabel(nullptr).SetCaption("x"), "TLabel needs the application object");
+  EXPECT_DEATH(TTimer(nullptr).SetInterval(5), "TTimer needs the application object");
 }
 
 }  // namespace

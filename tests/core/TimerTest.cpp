@@ -39,7 +39,6 @@ class TimerServiceTest : public ::testing::Test {
     return due;
   }
 
-  FakeApp app;  // TTimer needs an application
   ManualClock clock;
   TimerService service{clock, 4};
 
