@@ -1,10 +1,23 @@
 #include "NameIndex.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Component.h"
 
 namespace {
+
+#ifdef SATOVI_CHECK_INVARIANTS
+constexpr bool kCheckInvariants = true;
+#else
+constexpr bool kCheckInvariants = false;
+#endif
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "name index: %s\n", what);
+  std::abort();
+}
 
 constexpr char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -44,28 +57,31 @@ TComponent* NameIndex::Find(std::string_view name) const {
 
 void NameIndex::Insert(std::size_t position) {
   const std::string_view name = list_[position]->Name();
-  assert(!name.empty() && Find(name) == nullptr);
-  Reserve();
+  if constexpr (kCheckInvariants) Check(!name.empty() && Find(name) == nullptr, "an entry for a name that is taken");
+  if (NeedsRoom()) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Hash(name) & mask;
   while (slots_[slot] != kEmpty && slots_[slot] != kTombstone) slot = (slot + 1) & mask;
   if (slots_[slot] == kEmpty) ++used_;
   slots_[slot] = static_cast<std::uint32_t>(position + kFirst);
   ++live_;
+  if constexpr (kCheckInvariants) Check(Find(name) == list_[position], "a new entry that its name does not find");
 }
 
 void NameIndex::Erase(std::size_t position) {
   if (live_ == 0) return;
   const std::size_t slot = SlotOf(list_[position]->Name());
-  assert(slots_[slot] == position + kFirst);
+  if constexpr (kCheckInvariants) Check(slots_[slot] == position + kFirst, "an erased name that had another entry");
   slots_[slot] = kTombstone;
   --live_;
 }
 
 void NameIndex::Removed(std::size_t position) {
+  if (position == list_.size() || live_ == 0) return;  // the last one left: no entry moves
   for (std::uint32_t& entry : slots_) {
     if (entry >= kFirst && entry - kFirst > position) --entry;
   }
+  if constexpr (kCheckInvariants) CheckInvariant();
 }
 
 void NameIndex::Clear() {
@@ -75,7 +91,10 @@ void NameIndex::Clear() {
 }
 
 void NameIndex::Reserve() {
-  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+  if (!NeedsRoom()) return;
+  // Called before the owner changes anything, so the invariant holds here in full.
+  if constexpr (kCheckInvariants) CheckInvariant();
+  Grow();
 }
 
 void NameIndex::Grow() {
@@ -90,4 +109,32 @@ void NameIndex::Grow() {
   for (const std::uint32_t entry : old) {
     if (entry >= kFirst) Insert(entry - kFirst);
   }
+}
+
+void NameIndex::CheckInvariant() const {
+  std::size_t live = 0;
+  std::size_t tombstones = 0;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    const std::uint32_t entry = slots_[slot];
+    if (entry == kEmpty) continue;
+    if (entry == kTombstone) {
+      ++tombstones;
+      continue;
+    }
+    ++live;
+    const std::size_t position = entry - kFirst;
+    Check(position < list_.size() && list_[position] != nullptr, "an entry outside the list");
+    const std::string_view name = list_[position]->Name();
+    Check(!name.empty(), "an entry for an unnamed component");
+    // The probe stops at the first entry of the name: another slot means a second entry of the same
+    // name, or an empty slot on the way.
+    Check(SlotOf(name) == slot, "an entry that its name does not find");
+  }
+  Check(live == live_ && live + tombstones == used_, "counts that disagree with the table");
+  Check(used_ * 4 <= slots_.size() * 3, "a table more than three quarters full");
+  std::size_t named = 0;
+  for (const TComponent* component : list_) {
+    if (component != nullptr && !component->Name().empty()) ++named;
+  }
+  Check(named == live_, "a named component without an entry");
 }

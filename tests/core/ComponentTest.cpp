@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/NameIndex.h"
 #include "support/FakeBackend.h"
 
 namespace {
@@ -196,6 +197,29 @@ TEST(ComponentTest, NamesStayFindableAfterComponentsLeaveTheMiddleOfTheList) {
   components[39]->SetName("Last");
   EXPECT_EQ(owner.FindComponent("LAST"), components[39]);
   EXPECT_EQ(owner.FindComponent("N39"), nullptr);
+}
+
+// The check of the name index's invariant is not idle: a list that moved without telling the index is
+// caught at the next renumbering.
+TEST(NameIndexDeathTest, AListThatMovedBehindTheIndexIsCaught) {
+#ifndef SATOVI_CHECK_INVARIANTS
+  GTEST_SKIP() << "built without SATOVI_CHECK_INVARIANTS";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto misuse = [] {
+    TComponent a(nullptr);
+    TComponent b(nullptr);
+    TComponent c(nullptr);
+    a.SetName("A");
+    b.SetName("B");
+    c.SetName("C");
+    std::vector<TComponent*> list{&a, &b, &c};
+    NameIndex index(list);
+    for (std::size_t i = 0; i < list.size(); ++i) index.Insert(i);
+    list.erase(list.begin());  // without Erase first
+    index.Removed(0);
+  };
+  EXPECT_DEATH(misuse(), "name index: ");
 }
 
 TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {
