@@ -10,7 +10,9 @@
 #include "PropertyTable.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
-    : TControl(owner), form_class_(form_class), window_(RequiredApplication("TForm").GetBackend().CreateFormWindow(*this)) {
+    : TControl(owner),
+      form_class_(form_class),
+      window_(RequiredApplication("TForm").GetBackend().CreateFormWindow(*this)) {
   SetParentFont(false);
 }
 

@@ -302,7 +302,9 @@ void SetProperties(T& object, std::string_view class_name, const StoredObject& s
     } catch (const Exception& error) {
       throw ELayoutError(property.line, error.what());
     }
-    if (!known) throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(class_name));
+    if (!known) {
+      throw ELayoutError(property.line, "unknown property " + property.path + " of " + std::string(class_name));
+    }
   }
 }
 

@@ -70,7 +70,8 @@ TEST(ParseStoredLayoutTest, BrokenTextNamesItsLine) {
       {"object A: TA\n  Left = 1 2\nend", 2, "unexpected text after the value"},
       {"object A TA\nend", 1, "':'"},
       {"object A: TA\nend\nobject B: TB\nend", 3, "text after the end of the layout"},
-      {"object A: TA\n  object B: TB\n    object C: TC\n", 3, "TB cannot hold other objects"},  // only the form holds objects
+      // Only the form holds objects.
+      {"object A: TA\n  object B: TB\n    object C: TC\n", 3, "TB cannot hold other objects"},
       {"object A: TA\n\x01\nend", 2, "not text"},
       {"object A: TA\n  Caption = '\xff'\nend", 2, "not text"},
   };
