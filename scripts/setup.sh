@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb openbox xdotool x11-utils imagemagick
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin man-db
 )
 
 missing=()
