@@ -3,12 +3,7 @@
 # building needs no SVG renderer). Run it after changing the SVG; the package test fails until then.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if ! command -v rsvg-convert >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends librsvg2-bin >/dev/null
-fi
+"$root/scripts/setup.sh"
 # The sizes desktops ask for: menus and panels (16 to 32), the application grid (48, 64), software
 # centres and high-density screens (128, 256).
 for size in 16 22 24 32 48 64 128 256; do

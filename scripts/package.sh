@@ -3,19 +3,7 @@
 # Debian's hardening flags, packed by CPack, checked with lintian.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-# dpkg-dev: dpkg-buildflags and dpkg-shlibdeps; file: CPack tells executables by it.
-missing=()
-for package in dpkg-dev file lintian; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$root/scripts/setup.sh" lintian
 
 out="$root/build-package"
 build="$out/build"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, where they are missing.
+# Installs the Debian packages that building, running and testing need, where they are missing,
+# and those named as arguments (the extra tools of a script that calls this one).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb openbox xdotool x11-utils imagemagick
   dpkg-dev file desktop-file-utils appstream librsvg2-bin man-db
+  "$@"
 )
 
 missing=()

@@ -82,7 +82,7 @@ for row in "${contents[@]}"; do
   if [ -f "$root/$path" ]; then check_kind "$root/$path" "$kind"; else fail "missing: $path"; fi
 done
 extra="$(comm -13 <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort))"
-[ -z "$extra" ] && : || fail "files the table does not list: $extra"
+[ -z "$extra" ] || fail "files the table does not list: $extra"
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(dpkg-deb -f "$deb" Depends)"
