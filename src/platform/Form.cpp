@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <utility>
 
 #include "Application.h"
 #include "FormReader.h"
 #include "PropertyTable.h"
+#include "RunTime.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
     : TControl(owner),
@@ -46,9 +46,7 @@ void TForm::Loaded() {
   TextMetrics& metrics = RequiredApplication("TForm").GetBackend().Metrics();
   const int screen_ppi = metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
-    ChangeFont([&](TFont& font) {
-      font.height = static_cast<std::int32_t>(std::lround(static_cast<double>(font.height) * screen_ppi / pixels_per_inch_));
-    });
+    ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, screen_ppi, pixels_per_inch_); });
   }
   // The layout was made for a font of text_height_ pixels; with another, the controls follow it.
   const int text_height = metrics.TextExtent(Font(), "0").cy;
@@ -56,9 +54,7 @@ void TForm::Loaded() {
 }
 
 void TForm::ScaleControls(int numerator, int denominator) {
-  auto scale = [&](std::int32_t value) {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * numerator / denominator);
-  };
+  auto scale = [&](std::int32_t value) { return MulDiv(value, numerator, denominator); };
   for (TControl* control : controls_) {
     if (!control->ParentFont()) {
       TFont font = control->Font();

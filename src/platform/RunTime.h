@@ -23,6 +23,21 @@ constexpr std::string IntToStr(std::int32_t value) {
   return text;
 }
 
+// number * numerator / denominator, rounded to the nearest integer, halves away from zero: the one
+// rounding for every value scaled to another screen density. The product does not overflow; a
+// quotient outside the 32-bit range is clamped to it. The denominator must not be 0.
+constexpr std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t denominator) {
+  std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+  std::int64_t divisor = denominator;
+  if (divisor < 0) {
+    product = -product;
+    divisor = -divisor;
+  }
+  const std::int64_t half = divisor / 2;
+  const std::int64_t quotient = product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
+  return static_cast<std::int32_t>(quotient < INT32_MIN ? INT32_MIN : quotient > INT32_MAX ? INT32_MAX : quotient);
+}
+
 // Replaces each "%d" with the next argument in decimal and "%%" with "%". Any other directive,
 // or a "%d" without an argument left, is an error (EConvertError).
 std::string Format(std::string_view format, std::initializer_list<std::int32_t> args);

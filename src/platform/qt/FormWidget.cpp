@@ -23,7 +23,10 @@ QRect ToQRect(const TRect& rect) {
 }  // namespace
 
 FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame)
-    : form_(form), fonts_(fonts), frame_(frame) {
+    : form_(form),
+      fonts_(fonts),
+      frame_(frame),
+      frame_watcher_(*this, [this] { QTimer::singleShot(0, this, [this] { ReportBounds(); }); }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   flush_timer_.setSingleShot(true);
   flush_timer_.setTimerType(Qt::PreciseTimer);
@@ -159,22 +162,20 @@ void FormWidget::ReportBounds() {
   // A minimised form keeps the size it had before.
   if (isMinimized() || !isVisible()) return;
   const QRect client = geometry();
-  const QRect frame = frameGeometry();
-  if (!frame_.known && frame != client) {
+  const std::optional<FrameExtents> framed = CurrentFrameExtents(*this);
+  if (framed && !frame_.known) {
     // The window manager did not announce its frame before the window was shown: now that the
     // frame is there, fit the window into the form's outer bounds once.
-    frame_ = {client.left() - frame.left(), frame.right() - client.right(), client.top() - frame.top(),
-              frame.bottom() - client.bottom(), true};
+    frame_ = *framed;
     SetBounds(form_.Left(), form_.Top(), form_.Width(), form_.Height());
     return;
   }
-  QRect outer = frame;
-  if (frame == client) {
-    // Not yet framed by the window manager: the corner is where the frame will be, and the size
-    // grows by the frame it announced.
-    outer.setSize(client.size() + QSize(frame_.left + frame_.right, frame_.top + frame_.bottom));
-  }
-  form_.WindowBoundsChanged(outer.x(), outer.y(), outer.width(), outer.height());
+  // Framed, the window has the frame the window manager gives it now (none in full screen). Not
+  // framed yet, its corner is where the frame will be, and the frame will be the one announced.
+  const FrameExtents frame = framed.value_or(frame_);
+  const QPoint corner = framed ? client.topLeft() - QPoint(frame.left, frame.top) : client.topLeft();
+  const QSize size = client.size() + QSize(frame.left + frame.right, frame.top + frame.bottom);
+  form_.WindowBoundsChanged(corner.x(), corner.y(), size.width(), size.height());
 }
 
 }  // namespace qt

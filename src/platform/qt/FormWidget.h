@@ -47,7 +47,8 @@ class FormWidget final : public QWidget, public FormWindow {
 
   TForm& form_;
   FontCache& fonts_;
-  FrameExtents frame_;
+  FrameExtents frame_;  // the frame announced before the window was shown
+  FrameWatcher frame_watcher_;
   std::vector<QRect> dirty_;
   bool dirty_all_ = false;
   QTimer flush_timer_;

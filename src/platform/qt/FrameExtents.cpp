@@ -2,11 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qt {
@@ -34,12 +37,16 @@ std::vector<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t windo
   return values;
 }
 
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 FrameExtents QueryFrameExtents() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return {};
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return {};
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (screen == nullptr) return {};
 
@@ -82,6 +89,38 @@ FrameExtents QueryFrameExtents() {
   xcb_destroy_window(connection, probe);
   xcb_flush(connection);
   return extents;
+}
+
+std::optional<FrameExtents> CurrentFrameExtents(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const WId id = window.internalWinId();
+  if (connection == nullptr || id == 0) return std::nullopt;
+  const std::vector<uint32_t> values =
+      Cardinals(connection, static_cast<xcb_window_t>(id), Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  if (values.size() != 4) return std::nullopt;
+  return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                      static_cast<int>(values[3])};
+}
+
+FrameWatcher::FrameWatcher(const QWidget& window, std::function<void()> changed)
+    : window_(window), changed_(std::move(changed)) {
+  if (xcb_connection_t* connection = Connection()) {
+    extents_atom_ = Atom(connection, "_NET_FRAME_EXTENTS");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+}
+
+FrameWatcher::~FrameWatcher() {
+  if (extents_atom_ != 0) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool FrameWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+  const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+  if (notify->atom == extents_atom_ && notify->window == window_.internalWinId()) changed_();
+  return false;  // Qt sees the event too
 }
 
 }  // namespace qt

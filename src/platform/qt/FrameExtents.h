@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
 namespace qt {
 
 // The widths of the frame that the window manager puts around a top-level window.
@@ -17,5 +23,28 @@ struct FrameExtents {
 // window can open at its outer size without a visible resize. All zero without a window manager or
 // off X11.
 FrameExtents QueryFrameExtents();
+
+// The frame that the window manager has put around a shown top-level window, as it last announced
+// it (_NET_FRAME_EXTENTS), or none while the window is not framed or off X11. A full-screen or
+// undecorated window has a frame of zero.
+std::optional<FrameExtents> CurrentFrameExtents(const QWidget& window);
+
+// Calls changed when the window manager announces a new frame for the window: a theme of other
+// widths, full screen, the decoration turned off or on. The window's own size need not change then,
+// so Qt sends no event for it.
+class FrameWatcher final : public QAbstractNativeEventFilter {
+ public:
+  FrameWatcher(const QWidget& window, std::function<void()> changed);
+  ~FrameWatcher() override;
+  FrameWatcher(const FrameWatcher&) = delete;
+  FrameWatcher& operator=(const FrameWatcher&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  const QWidget& window_;
+  std::function<void()> changed_;
+  unsigned int extents_atom_ = 0;
+};
 
 }  // namespace qt

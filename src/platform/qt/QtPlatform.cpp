@@ -16,9 +16,14 @@
 #include <unistd.h>
 
 #include "CheckBoxWidget.h"
+#include "Display.h"
 #include "FormWidget.h"
 #include "TickPump.h"
 #include "platform/Application.h"
+
+// The program's icon lives in this library; the linker would leave it out of the program unless
+// something refers to it.
+static void InitResources() { Q_INIT_RESOURCE(satovi); }
 
 namespace qt {
 namespace {
@@ -99,6 +104,9 @@ QtBackend::~QtBackend() = default;
 std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   if (!frame_) frame_ = QueryFrameExtents();
   auto window = std::make_unique<FormWidget>(form, fonts_, *frame_);
+  // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
+  // the application's title, as the program's taskbar button does.
+  if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
   if (!main_window_) main_window_ = window.get();
   return window;
 }
@@ -146,24 +154,30 @@ void ConfigureQt(QApplication& app) {
     QApplication::setPalette(style->standardPalette());
   }
   QApplication::setFont(FontCache::ToQFont(TFont{}));
+  InitResources();
   app.setWindowIcon(QIcon(":/satovi/satovi.png"));
   // Closing the main form ends the program through the application object, not through Qt.
   app.setQuitOnLastWindowClosed(false);
 }
 
 int RunProgram(int argc, char* argv[], void (*entry)()) {
-  // Qt would abort with advice that does not fit; say plainly what is missing.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n", argc > 0 ? argv[0] : "");
+  if (const std::string problem = PrepareDisplay(); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "", problem.c_str());
     return 1;
   }
   QApplication app(argc, argv);
   ConfigureQt(app);
+  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  // On X11 the class of a window (WM_CLASS) is the program's name as desktops show it, by convention
+  // with a capital first letter: taskbars and desktop entries group and label windows by it. Qt
+  // takes it from the application's name when it makes the first window.
+  QString window_class = ToQString(TApplication::TitleFromPath(path));
+  if (!window_class.isEmpty()) window_class[0] = window_class[0].toUpper();
+  QCoreApplication::setApplicationName(window_class);
   CloseOnSignal close_on_signal;
   QtBackend backend;
   SteadyClock clock;
-  const int code = RunApplication(backend, clock, QCoreApplication::applicationFilePath().toStdString(), entry);
+  const int code = RunApplication(backend, clock, path, entry);
   // Closed by a signal: the exit code says so as a shell does for a process the signal ended
   // (128 + its number), so that scripts can tell an interrupted run from one the user closed.
   if (code == 0 && CloseOnSignal::Received() != 0) return 128 + CloseOnSignal::Received();
