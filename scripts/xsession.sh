@@ -1,8 +1,8 @@
 # Sourced by run.sh and the tests that need a real window: a virtual X display of its own (Xvfb
 # picks a free display number) with a window manager that is ready to manage windows.
 #
-#   xsession_start [openbox|icewm|none] [log folder]   exports DISPLAY; fails when the display or
-#                                                     the window manager does not come up
+#   xsession_start [openbox|icewm|none] [log folder] [arguments of the window manager]
+#       exports DISPLAY; fails when the display or the window manager does not come up
 #   xsession_stop                                     ends both; the caller runs it on exit
 #
 # A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it manages windows, and a
@@ -19,12 +19,13 @@ xsession_icewm_config=""
 
 xsession_start() {
   local wm="${1:-openbox}" logs="${2:-}"
+  shift $(($# < 2 ? $# : 2))
   local xvfb_log=/dev/null wm_log=/dev/null display
   if [ -n "$logs" ]; then
     xvfb_log="$logs/xvfb.log"
     wm_log="$logs/$wm.log"
   fi
-  exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 "${XSESSION_SCREEN:-1280x1024x24}" -nolisten tcp 2>"$xvfb_log")
+  exec 3< <(exec setsid Xvfb -displayfd 1 -screen 0 "${XSESSION_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 2>"$xvfb_log")
   xsession_xvfb_pid=$!
   if ! read -r -t 20 display <&3; then
     echo "Xvfb did not start" >&2
@@ -32,15 +33,16 @@ xsession_start() {
   fi
   exec 3<&-
   export DISPLAY=":$display"
+  # The usual X11 way to give the screen another density.
   [ -n "${XSESSION_DPI:-}" ] && xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$XSESSION_DPI"
   case "$wm" in
     none) return 0 ;;
     icewm)
       # A private, empty configuration folder: the user's own settings do not change the frame.
       xsession_icewm_config="$(mktemp -d)"
-      ICEWM_PRIVCFG="$xsession_icewm_config" setsid icewm >"$wm_log" 2>&1 &
+      ICEWM_PRIVCFG="$xsession_icewm_config" setsid icewm "$@" >"$wm_log" 2>&1 &
       ;;
-    *) setsid "$wm" >"$wm_log" 2>&1 & ;;
+    *) setsid "$wm" "$@" >"$wm_log" 2>&1 & ;;
   esac
   xsession_wm_pid=$!
   xsession_wait_for_wm || { echo "the window manager $wm did not start managing windows" >&2; return 1; }

@@ -1,0 +1,38 @@
+// The real program, which also prints the bounds of the form and of its two stored controls
+// whenever they change, so that a test can hold them against what the screen shows.
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/qt/QtPlatform.h"
+
+namespace {
+
+std::string Describe(const char* name, const TControl& control) {
+  return std::string(name) + " " + std::to_string(control.Left()) + " " + std::to_string(control.Top()) + " " +
+         std::to_string(control.Width()) + " " + std::to_string(control.Height()) + " font " +
+         std::to_string(control.Font().height);
+}
+
+void Entry() {
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  std::string last;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&last] {
+    const std::string now = Describe("form", *Form1) + "; " + Describe("Label1", *Form1->Label1) + "; " +
+                            Describe("CheckBox1", *Form1->CheckBox1);
+    if (now == last) return;
+    last = now;
+    std::printf("%s\n", now.c_str());
+    std::fflush(stdout);
+  });
+  poll.start(50);
+  Application->Run();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) { return qt::RunProgram(argc, argv, Entry); }
