@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Runs satovi as a user would: in a real window under a window manager. Checks where the window
-# opens and how large it is, that the status line and the labels change, that a click on the check
-# box pauses the labels but not the status line, and that closing the window through the window
-# manager ends the program with exit code 0.
+# Runs satovi as a user would: in a real window under a window manager (openbox or icewm). Checks
+# where the window opens and how large it is, its class and its icon, that the status line and the
+# labels change, that a click on the check box pauses the labels but not the status line, and that
+# closing the window through the window manager ends the program with exit code 0.
+#   window_test.sh WINDOW_MANAGER BINARY ICON_PNG
 set -uo pipefail
-binary="$1"
+wm="$1"
+binary="$2"
+icon="$3"
 work="$(mktemp -d)"
+here="$(dirname "$0")"
+source "$here/../../scripts/xsession.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  xsession_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,13 +29,10 @@ wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
   until "$@" >/dev/null 2>&1; do [ $SECONDS -ge $deadline ] && return 1; sleep 0.05; done
 }
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log")
-pids+=($!)
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
+xsession_start "$wm" "$work" || fail "no display with $wm"
+# openbox reloads its key bindings at the first synthetic key; a harmless one now means that the
+# close key, much later, meets bindings in place.
+xdotool key shift
 
 "$binary" >"$work/satovi.log" 2>&1 &
 app=$!
@@ -45,6 +48,14 @@ read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; 
 outer="$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
 [ "$outer" = "532,374 567x375" ] || fail "outer frame is $outer, not 532,374 567x375"
 echo "ok: outer frame $outer"
+
+# Desktops group and label the window by its class, and show the program's own icon.
+class="$(xprop -id "$window" WM_CLASS | sed 's/.*= //')"
+[ "$class" = '"'"$(basename "$binary")"'", "Satovi"' ] || fail "WM_CLASS is $class"
+xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | awk -f "$here/icon_to_text.awk" >"$work/icon.txt"
+differing=$(compare -metric AE -fuzz 3% "$work/icon.txt" "$icon" null: 2>&1)
+[ "$differing" = "0" ] || fail "the window's icon (_NET_WM_ICON) is not the program's: $differing pixels differ"
+echo "ok: WM_CLASS $class, the program's icon"
 
 shot() { import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"; }
 region() { convert "$work/$1.png" -crop "$2" +repage "$work/$1-$3.png"; }
