@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb openbox xdotool x11-utils imagemagick
+  xvfb openbox icewm wmctrl xdotool x11-utils imagemagick
+  qt6-wayland weston
   dpkg-dev file desktop-file-utils appstream librsvg2-bin man-db
   "$@"
 )
