@@ -40,9 +40,8 @@ void TForm::Create() {
 }
 
 void TForm::Loaded() {
-  for (int i = 0; i < ComponentCount(); ++i) {
-    if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
-  }
+  // The stored values are scaled first, so that a label sizes itself to its caption in its scaled
+  // font, not the other way round.
   TextMetrics& metrics = RequiredApplication("TForm").GetBackend().Metrics();
   const int screen_ppi = metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
@@ -51,6 +50,9 @@ void TForm::Loaded() {
   // The layout was made for a font of text_height_ pixels; with another, the controls follow it.
   const int text_height = metrics.TextExtent(Font(), "0").cy;
   if (text_height_ > 0 && text_height != text_height_) ScaleControls(text_height, text_height_);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
+  }
 }
 
 void TForm::ScaleControls(int numerator, int denominator) {

@@ -75,6 +75,37 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
   EXPECT_EQ(app.application.MainForm(), Form1);
 }
 
+// At another screen density the form's font follows it, and Label1 and CheckBox1 are scaled by the
+// text height of that font over the stored 13; the form keeps its stored bounds. The text heights
+// are those of the form's font on a real screen.
+TEST(Form1DensityTest, ScalesTheStoredControlsByTheTextHeightAndKeepsTheFormBounds) {
+  struct Row {
+    int dpi, text_height, form_font;
+    TRect label1;
+    int label1_font;
+    TRect check_box1;
+  };
+  const Row rows[] = {
+      {96, 13, -11, {152, 320, 152 + 7 * 24, 320 + 13}, -11, {16, 320, 16 + 97, 320 + 17}},
+      {120, 16, -14, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}},
+      {144, 20, -17, {234, 492, 234 + 7 * 24, 492 + 20}, -17, {25, 492, 25 + 149, 492 + 26}},
+      {192, 25, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}},
+  };
+  for (const Row& row : rows) {
+    FakeApp app;
+    app.backend.metrics.pixels_per_inch = row.dpi;
+    app.backend.metrics.line_height = row.text_height;
+    app.application.CreateForm(Form1);
+    EXPECT_EQ(Form1->Font().height, row.form_font) << row.dpi;
+    EXPECT_EQ(Form1->Label1->BoundsRect(), row.label1) << row.dpi;
+    EXPECT_EQ(Form1->Label1->Font().height, row.label1_font) << row.dpi;
+    EXPECT_EQ(Form1->CheckBox1->BoundsRect(), row.check_box1) << row.dpi;
+    EXPECT_EQ(Form1->CheckBox1->Font().height, row.form_font) << row.dpi;
+    EXPECT_EQ(app.backend.last_window->bounds, (TRect{532, 374, 532 + 567, 374 + 375})) << row.dpi;
+    Form1 = nullptr;
+  }
+}
+
 TEST_F(Form1Test, EachTickOfTimer1WritesTheCountsAndSpawnsTheNextTag) {
   // After tick n: the status line shows n timers and the components as the tick found them, and the
   // newest timer carries n + 1. Labels come one tick after their timer.

@@ -40,6 +40,19 @@ static_assert(Draws<6>({517, -1, 517, -1, 517, -1}) ==
 static_assert(Draws<6>({0, 0, std::numeric_limits<std::int32_t>::min(), 1, std::numeric_limits<std::int32_t>::max(), -1}) ==
               std::array<std::int32_t, 6>{0, 0, 1849087503, 0, 586093958, -1410233535});
 
+// Multiply, then divide, rounded to the nearest, halves away from zero; values of the stored layout
+// scaled from a text height of 13 to 16, and fonts from 96 to 120 dpi.
+static_assert(MulDiv(152, 16, 13) == 187);
+static_assert(MulDiv(320, 16, 13) == 394);
+static_assert(MulDiv(-11, 16, 13) == -14);  // -13.54: truncation would give -13
+static_assert(MulDiv(-11, 120, 96) == -14);
+static_assert(MulDiv(1, 1, 2) == 1 && MulDiv(-1, 1, 2) == -1 && MulDiv(5, 1, -2) == -3);
+static_assert(MulDiv(7, 0, 13) == 0 && MulDiv(6, 1, 13) == 0 && MulDiv(7, 1, 13) == 1);
+// The product is taken in 64 bits; a quotient beyond the 32-bit range is clamped to it.
+static_assert(MulDiv(std::numeric_limits<std::int32_t>::max(), 16, 16) == std::numeric_limits<std::int32_t>::max());
+static_assert(MulDiv(std::numeric_limits<std::int32_t>::max(), 2, 1) == std::numeric_limits<std::int32_t>::max());
+static_assert(MulDiv(std::numeric_limits<std::int32_t>::min(), 2, 1) == std::numeric_limits<std::int32_t>::min());
+
 TEST(RandomTest, ProcessGeneratorReplaysFromAResetState) {
   RandSeed() = 0;
   EXPECT_EQ(Random(517), 0);
