@@ -1,17 +1,13 @@
-# Sourced by the tests that run the real binary: starts a virtual display of the test's own
-# (Xvfb picks a free display number) and stops it when the test ends.
+# Sourced by the tests that run the real binary: a virtual display of the test's own, without a
+# window manager, stopped when the test ends.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
 start_xvfb() {
-  exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-  xvfb_pid=$!
-  local display
-  read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=":$display"
+  xsession_start none
+  xvfb_pid="$xsession_xvfb_pid"
   trap stop_xvfb EXIT
 }
-stop_xvfb() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
+stop_xvfb() { xsession_stop; }
 # Waits (at most 20 s) for a window of that exact title and prints its id.
 wait_for_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
