@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# On a Wayland desktop the program uses X11 where XWayland offers it, so that its window opens at
+# its stored place; where there is Wayland alone it still runs. weston's headless backend stands
+# for the Wayland desktop, Xvfb with openbox for its XWayland.
+#   wayland_test.sh BINARY
+set -uo pipefail
+binary="$1"
+work="$(mktemp -d)"
+source "$(dirname "$0")/../../scripts/xsession.sh"
+weston_pid=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
+  exit 1
+}
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket="satovi-test-$$"
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+weston_pid=$!
+deadline=$((SECONDS + 20))
+until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+  [ $SECONDS -ge $deadline ] && fail "weston did not start"
+  sleep 0.05
+done
+
+# ends_on_sigterm WHAT: the program started last is running its loop, and SIGTERM closes it.
+ends_on_sigterm() {
+  kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: ended by itself with exit code $?"; }
+  kill -TERM "$app"
+  wait "$app"
+  local status=$?
+  app=""
+  [ "$status" -eq 143 ] || fail "$1: exit code $status after SIGTERM, expected 143"
+}
+
+# Wayland alone.
+env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/wayland-only.log" 2>&1 &
+app=$!
+sleep 2
+ends_on_sigterm "Wayland alone"
+echo "ok: with Wayland alone the program runs and closes on SIGTERM"
+
+# Wayland with X11 beside it: the window is an X11 one, at its stored place.
+xsession_start openbox "$work" || fail "no X display with openbox"
+WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/with-x11.log" 2>&1 &
+app=$!
+window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)"
+[ -n "$window" ] || fail "no X11 window named Form1 while Wayland is there too"
+wait_framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = '; }
+for _ in $(seq 100); do wait_framed && break; sleep 0.05; done
+read -r cx cy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+read -r fl _ ft _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+[ "$((cx - fl)),$((cy - ft))" = "532,374" ] || fail "the X11 window's frame is at $((cx - fl)),$((cy - ft))"
+ends_on_sigterm "Wayland with X11"
+echo "ok: with X11 beside Wayland the window opens on X11 at 532,374"
