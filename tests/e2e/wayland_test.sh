@@ -43,8 +43,10 @@ ends_on_sigterm() {
   [ "$status" -eq 143 ] || fail "$1: exit code $status after SIGTERM, expected 143"
 }
 
-# Wayland alone.
-env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/wayland-only.log" 2>&1 &
+# Wayland alone. Qt's Wayland plugin and libwayland-client leave allocations at exit, and the
+# plugin is unloaded by then, so a sanitizer build could not even name them: leak checks are off for
+# this one run (every other run of the program keeps them).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/wayland-only.log" 2>&1 &
 app=$!
 sleep 2
 ends_on_sigterm "Wayland alone"
