@@ -3,23 +3,10 @@
 # size, while Label1 and CheckBox1 are placed, sized and given fonts in the proportion of the text
 # height of the form's font at that density to the stored 13.
 #   density_test.sh DPI BOUNDS_REPORTER (the program, printing its bounds whenever they change)
-set -uo pipefail
 dpi="$1"
 binary="$2"
-work="$(mktemp -d)"
-source "$(dirname "$0")/../../scripts/xsession.sh"
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL at $dpi dpi: $*"
-  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
-  exit 1
-}
+source "$(dirname "$0")/e2e.sh"
+fail_at() { fail "at $dpi dpi: $*"; }
 
 # Per density (the text height of the form's font is 13, 16, 20, 25): the form's font height, then
 # Label1's left, top, height and font height, then CheckBox1's left, top, width, height and font
@@ -29,20 +16,17 @@ case "$dpi" in
   120) expected="font -14; Label1 187 394 16 font -14; CheckBox1 20 394 119 21 font -14" ;;
   144) expected="font -17; Label1 234 492 20 font -17; CheckBox1 25 492 149 26 font -17" ;;
   192) expected="font -22; Label1 292 615 25 font -21; CheckBox1 31 615 187 33 font -22" ;;
-  *) fail "no expected values" ;;
+  *) fail_at "no expected values" ;;
 esac
 
-XSESSION_DPI="$dpi" xsession_start openbox "$work" || fail "no display with openbox"
+XSESSION_DPI="$dpi" xsession_start openbox "$work" || fail_at "no display with openbox"
 "$binary" >"$work/program.log" 2>"$work/program-errors.log" &
 app=$!
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)"
-[ -n "$window" ] || fail "no window named Form1"
+window="$(wait_for_form1)"
+[ -n "$window" ] || fail_at "no window named Form1"
 sleep 0.5
-read -r cx cy cw ch < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-  /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
-read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-outer="$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
-[ "$outer" = "532,374 567x375" ] || fail "outer frame is $outer, not 532,374 567x375"
+outer="$(outer_bounds "$window")"
+[ "$outer" = "532 374 567 375" ] || fail_at "outer frame is $outer, not 532 374 567 375"
 
 # The reporter prints: form L T W H font F; Label1 L T W H font F; CheckBox1 L T W H font F.
 got="$(tail -n 1 "$work/program.log" | awk -F'; ' '{
@@ -50,7 +34,7 @@ got="$(tail -n 1 "$work/program.log" | awk -F'; ' '{
   printf "font %s; Label1 %s %s %s font %s; CheckBox1 %s %s %s %s font %s", f[7], l[2], l[3], l[5], l[7],
     c[2], c[3], c[4], c[5], c[7] }')"
 form="$(tail -n 1 "$work/program.log" | awk -F'; ' '{split($1, f, " "); print f[2], f[3], f[4], f[5]}')"
-[ "$form" = "532 374 567 375" ] || fail "the form reports $form"
-[ "$got" = "$expected" ] || fail "got      $got
+[ "$form" = "532 374 567 375" ] || fail_at "the form reports $form"
+[ "$got" = "$expected" ] || fail_at "got      $got
 expected $expected"
 echo "ok at $dpi dpi: outer frame $outer; $got"

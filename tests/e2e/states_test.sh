@@ -3,22 +3,8 @@
 # it: full screen, maximised, undecorated, with a new theme of other frame widths, and when the
 # window manager answers late. A shaded window keeps its bounds, as a minimised one does.
 #   states_test.sh BOUNDS_REPORTER (the program, printing its bounds whenever they change)
-set -uo pipefail
 binary="$1"
-work="$(mktemp -d)"
-source "$(dirname "$0")/../../scripts/xsession.sh"
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
-  exit 1
-}
+source "$(dirname "$0")/e2e.sh"
 
 # A configuration of openbox's own that the test changes: a key that toggles the decoration, and
 # later another theme.
@@ -27,14 +13,7 @@ sed 's|<keyboard>|<keyboard><keybind key="W-F9"><action name="ToggleDecorations"
 xsession_start openbox "$work" --config-file "$work/rc.xml" || fail "no display with openbox"
 xdotool key shift  # openbox reloads its key bindings at the first synthetic key
 
-# On the screen: the client area and the frame the window manager announces around it.
-screen_bounds() {
-  local cx cy cw ch l r t b
-  read -r cx cy cw ch < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-    /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
-  read -r l r t b < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo "$((cx - l)) $((cy - t)) $((cw + l + r)) $((ch + t + b))"
-}
+screen_bounds() { outer_bounds "$window"; }
 reported_bounds() { tail -n 1 "$work/program.log" | awk '{print $2, $3, $4, $5}'; }
 # expect WHAT BOUNDS: within 5 s the screen shows BOUNDS and the form reports them.
 expect() {
@@ -51,7 +30,7 @@ expect() {
 start() {
   "$binary" >"$work/program.log" 2>"$work/program-errors.log" &
   app=$!
-  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)"
+  window="$(wait_for_form1)"
   [ -n "$window" ] || fail "no window named Form1"
 }
 stop() {
@@ -113,7 +92,7 @@ kill -STOP "$xsession_wm_pid"
 app=$!
 sleep 1.5
 kill -CONT "$xsession_wm_pid"
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)"
+window="$(wait_for_form1)"
 [ -n "$window" ] || fail "no window named Form1 after a late window manager"
 expect "opened under a late window manager" "$stored"
 stop

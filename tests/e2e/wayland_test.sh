@@ -3,24 +3,10 @@
 # its stored place; where there is Wayland alone it still runs. weston's headless backend stands
 # for the Wayland desktop, Xvfb with openbox for its XWayland.
 #   wayland_test.sh BINARY
-set -uo pipefail
 binary="$1"
-work="$(mktemp -d)"
-source "$(dirname "$0")/../../scripts/xsession.sh"
+source "$(dirname "$0")/e2e.sh"
 weston_pid=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
-  exit 1
-}
+extra_cleanup() { [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; }
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -56,12 +42,10 @@ echo "ok: with Wayland alone the program runs and closes on SIGTERM"
 xsession_start openbox "$work" || fail "no X display with openbox"
 WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/with-x11.log" 2>&1 &
 app=$!
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)"
+window="$(wait_for_form1)"
 [ -n "$window" ] || fail "no X11 window named Form1 while Wayland is there too"
-wait_framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = '; }
-for _ in $(seq 100); do wait_framed && break; sleep 0.05; done
-read -r cx cy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
-read -r fl _ ft _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-[ "$((cx - fl)),$((cy - ft))" = "532,374" ] || fail "the X11 window's frame is at $((cx - fl)),$((cy - ft))"
+for _ in $(seq 100); do xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
+read -r left top _ < <(outer_bounds "$window")
+[ "$left,$top" = "532,374" ] || fail "the X11 window's frame is at $left,$top"
 ends_on_sigterm "Wayland with X11"
 echo "ok: with X11 beside Wayland the window opens on X11 at 532,374"

@@ -1,0 +1,30 @@
+# Sourced by the end-to-end tests: a work folder, the shared X session, the program under test
+# ($app) ended on exit, and failures that show every log in the work folder.
+set -uo pipefail
+work="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+app=""
+extra_cleanup() { :; }
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  extra_cleanup
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
+  exit 1
+}
+# Waits for the window named Form1 and prints its id.
+wait_for_form1() { timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1; }
+# The window's outer bounds on the screen, "left top width height": its client area and the frame
+# that the window manager announces around it.
+outer_bounds() {
+  local cx cy cw ch l r t b
+  read -r cx cy cw ch < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((cx - l)) $((cy - t)) $((cw + l + r)) $((ch + t + b))"
+}
