@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <malloc.h>
 
 #include "QtFormFixture.h"
 
@@ -57,6 +58,47 @@ TEST_F(CaptionImagesTest, NumbersPaintExactlyAsDrawnText) {
       if (labels[i]->Caption().find('M') == std::string_view::npos) labels[i]->SetCaption(captions[(i + 3) % 8]);
     }
   }
+}
+
+// The numbers grow with every tick and never come back: painting tens of thousands of them must
+// keep neither their pictures nor the memory those took.
+TEST_F(CaptionImagesTest, ThousandsOfDifferentNumbersKeepTheCacheAndTheHeapBounded) {
+  constexpr int kLabels = 20;
+  std::vector<TLabel*> labels;
+  for (int i = 0; i < kLabels; ++i) {
+    auto* label = new TLabel(Form1);
+    label->SetLeft(60 * (i % 8));
+    label->SetTop(20 * (i / 8));
+    label->SetParent(Form1);
+    labels.push_back(label);
+  }
+  Form1->Show();
+  int number = 100000;
+  QImage shown(Widget()->size(), QImage::Format_RGB32);
+  auto paint_new_numbers = [&] {
+    for (TLabel* label : labels) label->SetCaption(IntToStr(number++));
+    Widget()->render(&shown);
+  };
+  for (int round = 0; round < 50; ++round) paint_new_numbers();
+
+  const qt::CaptionImages& cache = Widget()->Captions();
+  const std::size_t heap_before = mallinfo2().uordblks;
+  std::size_t most_pictures = 0;
+  std::size_t most_bytes = 0;
+  for (int round = 0; round < 2000; ++round) {
+    paint_new_numbers();
+    most_pictures = std::max(most_pictures, cache.size());
+    most_bytes = std::max(most_bytes, cache.bytes());
+  }
+  const std::size_t heap_after = mallinfo2().uordblks;
+
+  EXPECT_GE(most_pictures, static_cast<std::size_t>(kLabels));  // the numbers were painted from pictures
+  EXPECT_LE(most_pictures, static_cast<std::size_t>(2 * kLabels));  // those of this paint and the one before
+  EXPECT_LE(most_bytes, 128u * 1024);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator does not report to mallinfo2.
+  EXPECT_LE(heap_after, heap_before + 64 * 1024) << "the heap grew by " << (heap_after - heap_before) << " bytes";
+#endif
 }
 
 }  // namespace

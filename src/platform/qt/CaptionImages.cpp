@@ -1,6 +1,5 @@
 #include "CaptionImages.h"
 
-#include <QPainter>
 #include <cstring>
 
 namespace qt {
@@ -20,8 +19,19 @@ std::size_t CaptionImages::KeyHash::operator()(const Key& key) const {
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-const QPixmap* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QColor background, QSize size,
-                                   std::string_view caption) {
+void CaptionImages::BeginPaint() {
+  ++paint_;
+  std::erase_if(images_, [this](const auto& entry) { return entry.second.last_paint + 1 < paint_; });
+}
+
+std::size_t CaptionImages::bytes() const {
+  std::size_t total = static_cast<std::size_t>(scratch_.sizeInBytes());
+  for (const auto& [key, picture] : images_) total += static_cast<std::size_t>(picture.image.sizeInBytes());
+  return total;
+}
+
+const QImage* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QColor background, QSize size,
+                                  std::string_view caption) {
   if (caption.empty() || caption.size() > kMaxLength || size.width() <= 0 || size.height() <= 0 ||
       size.width() > INT16_MAX || size.height() > INT16_MAX) {
     return nullptr;
@@ -33,19 +43,24 @@ const QPixmap* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QCo
     if (!((c >= '0' && c <= '9') || c == '-')) return nullptr;
     key.text[i] = c;
   }
-  if (auto it = images_.find(key); it != images_.end()) return &it->second;
-  if (images_.size() >= kMaxImages) images_.clear();
+  if (auto it = images_.find(key); it != images_.end()) {
+    it->second.last_paint = paint_;
+    return &it->second.image;
+  }
+  if (images_.size() >= kMaxImages) return nullptr;
 
+  if (scratch_.width() < size.width() || scratch_.height() < size.height()) {
+    scratch_ = QImage(size.expandedTo(scratch_.size()), QImage::Format_RGB32);
+  }
   // Drawn exactly as the text would be drawn on the form: the label's rectangle in the background
   // colour, then the text on its baseline.
-  QPixmap image(size);
-  image.fill(background);
-  QPainter painter(&image);
+  QPainter painter(&scratch_);
+  painter.fillRect(QRect(QPoint(0, 0), size), background);
   painter.setFont(font.qfont);
   painter.setPen(pen);
   painter.drawText(QPoint(0, font.metrics.ascent()), QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
   painter.end();
-  return &images_.emplace(key, std::move(image)).first->second;
+  return &images_.emplace(key, Picture{scratch_.copy(QRect(QPoint(0, 0), size)), paint_}).first->second.image;
 }
 
 }  // namespace qt

@@ -118,6 +118,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
   const QRect area = region.boundingRect();
   const QColor background = Resolve(form_.Color(), palette());
   painter.fillRect(area, background);
+  captions_.BeginPaint();
   const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
   // A region of a few small rectangles culls by each of them, not by their bounding box.
   const bool by_rects = region.rectCount() > 1 && region.rectCount() <= static_cast<int>(kMaxDirtyRects);
@@ -137,8 +138,8 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     }
     const std::string_view caption = control->Caption();
     // A label is opaque: it covers what lies under it in its parent's colour.
-    if (const QPixmap* image = captions_.Find(font, pen, background, rect.size(), caption)) {
-      painter.drawPixmap(rect.topLeft(), *image);
+    if (const QImage* image = captions_.Find(font, pen, background, rect.size(), caption)) {
+      painter.drawImage(rect.topLeft(), *image);
       continue;
     }
     painter.fillRect(rect, background);

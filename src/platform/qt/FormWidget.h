@@ -33,6 +33,7 @@ class FormWidget final : public QWidget, public FormWindow {
   void Flush();
 
   static QColor Resolve(TColor color, const QPalette& palette);
+  const CaptionImages& Captions() const { return captions_; }
 
  protected:
   bool event(QEvent* event) override;
