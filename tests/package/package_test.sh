@@ -85,7 +85,9 @@ extra="$(comm -13 <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find 
 [ -z "$extra" ] || fail "files the table does not list: $extra"
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(dpkg-deb -f "$deb" Depends)"
+for dependency in libqt6widgets6 fonts-dejavu-core; do
+  dpkg-deb -f "$deb" Depends | grep -q "$dependency" || fail "Depends lacks $dependency: $(dpkg-deb -f "$deb" Depends)"
+done
 dpkg-deb -f "$deb" Description | grep -q 'Ten times a second' || fail "no long description"
 
 [ "$failures" -eq 0 ] || exit 1
