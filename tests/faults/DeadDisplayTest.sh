@@ -3,18 +3,33 @@
 # the display and exit code 1, as an unset one does; not with Qt's abort.
 set -uo pipefail
 binary="$1"
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
 # A display number that no server holds.
 number=229
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-for display in ":$number" ""; do
-  output="$(DISPLAY="$display" WAYLAND_DISPLAY='' QT_QPA_PLATFORM='' timeout 20 "$binary" 2>&1)"
+
+# DISPLAY | WAYLAND_DISPLAY | XDG_RUNTIME_DIR | the message
+cases=(
+  ":$number |                     | $runtime | cannot open the X display \":$number\""
+  "         |                     | $runtime | no display to open a window on (DISPLAY is not set)"
+  "         | wayland-none        | $runtime | cannot connect to the Wayland display \"wayland-none\""
+  "         | $runtime/wayland-0  | $runtime | no compositor answers at $runtime/wayland-0"
+  "         | wayland-0           |          | XDG_RUNTIME_DIR is not set"
+)
+failures=0
+for row in "${cases[@]}"; do
+  IFS='|' read -r display wayland dir expected <<<"$row"
+  display="$(echo $display)" wayland="$(echo $wayland)" dir="$(echo $dir)" expected="$(echo $expected)"
+  output="$(DISPLAY="$display" WAYLAND_DISPLAY="$wayland" XDG_RUNTIME_DIR="$dir" QT_QPA_PLATFORM='' \
+    WAYLAND_SOCKET='' timeout 20 "$binary" 2>&1)"
   status=$?
-  [ "$status" -eq 1 ] || { echo "DISPLAY='$display': exit code $status, expected 1; output: $output"; exit 1; }
-  if [ -n "$display" ]; then
-    expected="cannot open the X display \"$display\""
+  label="DISPLAY='$display' WAYLAND_DISPLAY='$wayland' XDG_RUNTIME_DIR='$dir'"
+  if [ "$status" -ne 1 ] || [[ "$output" != *"$expected"* ]]; then
+    echo "FAIL $label: exit code $status, expected 1 and \"$expected\"; output: $output"
+    failures=$((failures + 1))
   else
-    expected="no display to open a window on (DISPLAY is not set)"
+    echo "$label: exit code 1, $output"
   fi
-  [[ "$output" == *"$expected"* ]] || { echo "DISPLAY='$display': the message is: $output"; exit 1; }
-  echo "DISPLAY='$display': exit code 1, $output"
 done
+[ "$failures" -eq 0 ]
