@@ -1,11 +1,12 @@
 // satovi_bench: the benchmark's entry.
 //
 //   satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b,...] [--out DIR] [--no-search]
-//   satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop]
+//   satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11]
 //   satovi_bench scan SPAWNED
 //
 // The suite runs each measurement in a process of its own and prints the tables; the other modes
-// are those processes, each printing one line of figures.
+// are those processes, each printing one line of figures. With --x11 a run uses the display in
+// DISPLAY, which must have a window manager; otherwise Qt's offscreen platform.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b] [--out DIR] [--no-search]\n"
-               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop]\n"
+               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11]\n"
                "       satovi_bench scan SPAWNED\n");
   return 64;
 }
@@ -43,13 +44,15 @@ int main(int argc, char** argv) {
       options.window = std::atof(argv[++i]);
     } else if (arg == "--no-loop") {
       options.loop = false;
+    } else if (arg == "--x11") {
+      options.x11 = true;
     } else {
       return Usage();
     }
   }
   // A run that hangs fails instead of holding up the suite.
   alarm(600);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", options.x11 ? "xcb" : "offscreen", 1);
   char* qt_argv[] = {argv[0], nullptr};
   int qt_argc = 1;
   if (mode == "ours") return RunOurs(qt_argc, qt_argv, options);

@@ -6,6 +6,7 @@ struct RunOptions {
   double warm = 1.0;     // seconds of loop before the measuring window opens
   double window = 4.0;   // seconds of the measuring window; the close request comes at its end
   bool loop = true;      // false: build, measure memory and repainting, and end without a loop
+  bool x11 = false;      // in a real window on the display in DISPLAY, instead of offscreen
 };
 
 int RunOurs(int argc, char** argv, const RunOptions& options);
@@ -13,5 +14,11 @@ int RunNaive(int argc, char** argv, const RunOptions& options);
 int RunScan(int spawned);
 int RunSuite(int argc, char** argv);
 
-// Nanoseconds per name comparison of the handlers' scan over 2 * spawned + 3 components.
-double ScanNsPerComparison(int spawned, double min_seconds);
+// The two limits of the handlers' name scan (bench/ScanLimits.cpp).
+enum class ScanLayout { PointerList, DenseArray };
+// Nanoseconds per name comparison of the scan over 2 * spawned + 3 components.
+double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds);
+// The share of one core that 10 ticks a second of every spawned timer take.
+double ScanCpuAt10Hz(int spawned, double ns_per_comparison);
+// The s at which that share is one core, by bisection; ns_at gets the cost per comparison there.
+int ScanFillPoint(ScanLayout layout, double* ns_at);

@@ -1,9 +1,11 @@
-// The real form on Qt's offscreen platform, with `spawned` timers and their labels made before the
-// loop runs.
+// The real form, on Qt's offscreen platform or in a real window, with `spawned` timers and their
+// labels made before the loop runs.
 
+#include <QCloseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Measure.h"
@@ -11,6 +13,7 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RunTime.h"
+#include "platform/qt/FormWidget.h"
 #include "platform/qt/QtPlatform.h"
 
 namespace {
@@ -58,12 +61,27 @@ class TickCounter {
   std::vector<std::uint32_t> counts_;
 };
 
+// A window manager announces itself before it manages windows: wait until it has framed a probe
+// window, so that the form is mapped as it is on a desktop.
+void WaitForWindowManager() {
+  QWidget probe;
+  probe.setWindowTitle("probe");
+  probe.resize(64, 64);
+  probe.show();
+  const std::int64_t deadline = NowNs() + 10'000'000'000;
+  while (probe.frameGeometry() == probe.geometry() && NowNs() < deadline) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  Check(probe.frameGeometry() != probe.geometry(), "the window manager frames a probe window");
+}
+
 }  // namespace
 
 int RunOurs(int argc, char** argv, const RunOptions& options) {
   const int s = options.spawned;
   BenchApplication app(argc, argv);
   qt::ConfigureQt(app);
+  if (options.x11) WaitForWindowManager();
   qt::QtBackend backend;
   SteadyClock clock;
   RandSeed() = 0;
@@ -83,6 +101,12 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   widget->repaint();
   Form1->Label1->SetCaption("Broj satova u programu: ");
   QApplication::processEvents();
+  // Nor are the costs that any run pays once: the window's first frames on the display, and the
+  // allocator's arena for the watcher's thread (a thread that has ended leaves its arena to the
+  // next one).
+  const std::int64_t settled = NowNs() + 300'000'000;
+  while (NowNs() < settled) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  std::thread([] { delete new QCloseEvent; }).join();
 
   const long rss_before = RssBytes();
   const std::int64_t setup_begin = NowNs();
@@ -126,6 +150,12 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   LoopCounts counts;
   counts.loop_end_ns = NowNs();
   counts.components_at_end = Form1->ComponentCount();
+  // Memory once the labels have shown changing numbers for the whole loop, every cache included.
+  int labels_at_end = 0;
+  for (int i = 0; i < Form1->ComponentCount(); ++i) labels_at_end += Form1->Components(i)->Name().view().starts_with("MojaLabela");
+  Check(labels_at_end >= s && 3 + 2 * labels_at_end <= Form1->ComponentCount(), "every tick label has its timer");
+  figures.Set("bytes_per_timer_run", static_cast<double>(RssBytes() - rss_before) / labels_at_end);
+  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt::FormWidget*>(widget)->Captions().bytes()));
   Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
   counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);
   counts.spawned_ticks = counter.spawned_ticks;

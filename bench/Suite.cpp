@@ -1,6 +1,9 @@
 // Runs every measurement in a process of its own, side by side, and prints the tables.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@ struct SuiteOptions {
   std::vector<int> sizes = {1000, 2000, 4000, 8000, 16000};
   std::string out = "bench-results";
   bool search = true;
+  bool x11 = true;
 };
 
 constexpr double kHoldHz = 9.5;
@@ -40,11 +45,15 @@ std::string SelfPath() {
 
 // Runs one measurement in a child process. The time to the child's end is taken here, where the
 // child's exit is seen, against the moment the child posted its close request.
-Values RunChild(const std::string& kind, int s, const SuiteOptions& options, bool loop) {
+enum class Where { Offscreen, RealWindow };
+
+Values RunChild(const std::string& kind, int s, const SuiteOptions& options, bool loop, Where where = Where::Offscreen) {
   std::ostringstream command;
   command << SelfPath() << ' ' << kind << ' ' << s << " --warm " << options.warm << " --window " << options.window;
   if (!loop) command << " --no-loop";
-  std::fprintf(stderr, "  %s %d%s ...", kind.c_str(), s, loop ? "" : " (no loop)");
+  if (where == Where::RealWindow) command << " --x11";
+  std::fprintf(stderr, "  %s %d%s%s ...", kind.c_str(), s, where == Where::RealWindow ? " in a real window" : "",
+               loop ? "" : " (no loop)");
   std::fflush(stderr);
   FILE* pipe = popen(command.str().c_str(), "r");
   Check(pipe != nullptr, "a measurement process starts");
@@ -85,37 +94,82 @@ int LargestHolding(const std::string& kind, int holds, int fails, const SuiteOpt
   return holds;
 }
 
-// The s at which the scan alone, at 10 ticks a second per timer, takes exactly one core.
-int ScanFillPoint(double* ns_at) {
-  int lo = 100, hi = 100000;
-  while (hi - lo > std::max(10, lo / 200)) {
-    const int mid = (lo + hi) / 2;
-    const double ns = ScanNsPerComparison(mid, 0.3);
-    if (10.0 * mid * (2.0 * mid + 3) * ns / 1e9 <= 1.0) {
-      lo = mid;
-      *ns_at = ns;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
-}
-
 Values ScanValues(int s) {
   Values values;
-  const double ns = ScanNsPerComparison(s, 0.5);
-  const double cpu = 10.0 * s * (2.0 * s + 3) * ns / 1e9;
-  values["ns_per_comparison"] = ns;
-  values["cpu_at_10hz"] = cpu;
-  values["hz"] = cpu > 1 ? 10.0 / cpu : 10.0;
-  values["cpu"] = std::min(1.0, cpu);
+  for (const auto& [layout, key] : {std::pair{ScanLayout::PointerList, "pointer"}, std::pair{ScanLayout::DenseArray, "dense"}}) {
+    const double ns = ScanNsPerComparison(layout, s, 0.5);
+    const double cpu = ScanCpuAt10Hz(s, ns);
+    values[std::string(key) + "_ns"] = ns;
+    values[std::string(key) + "_cpu_at_10hz"] = cpu;
+    values[std::string(key) + "_hz"] = cpu > 1 ? 10.0 / cpu : 10.0;
+    values[std::string(key) + "_cpu"] = std::min(1.0, cpu);
+  }
   return values;
 }
+
+// A virtual display with a window manager of its own, for the runs in a real window: Xvfb and
+// openbox, ended with the suite. BENCH_X_CORE puts both on a core other than the measured one.
+class XSession {
+ public:
+  XSession() {
+    int fds[2];
+    Check(pipe(fds) == 0, "a pipe for the display number");
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    int display = -1;
+    Check(in != nullptr && std::fscanf(in, "%d", &display) == 1, "Xvfb starts and names its display");
+    std::fclose(in);
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    openbox_ = Spawn({"openbox"}, -1);
+    // Each run waits until the window manager has framed a probe window before it maps the form.
+  }
+  ~XSession() {
+    for (pid_t pid : {openbox_, xvfb_}) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    unsetenv("DISPLAY");
+  }
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+ private:
+  static pid_t Spawn(std::vector<std::string> args, int keep_fd) {
+    if (const char* core = std::getenv("BENCH_X_CORE"); core != nullptr && *core != '\0') {
+      args.insert(args.begin(), {"taskset", "-c", core});
+    }
+    const pid_t pid = fork();
+    Check(pid >= 0, "a process for the display starts");
+    if (pid == 0) {
+      for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+      }
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  pid_t xvfb_ = -1;
+  pid_t openbox_ = -1;
+};
 
 double MedianOf(const std::vector<Values>& runs, const std::string& key) {
   std::vector<double> v;
   for (const Values& r : runs) v.push_back(r.at(key));
   return Median(v);
+}
+
+std::vector<Values> Scaled(std::vector<Values> runs, const std::string& key, double factor) {
+  for (Values& r : runs) r[key] *= factor;
+  return runs;
 }
 
 std::string Spread(const std::vector<Values>& runs, const std::string& key, const char* format) {
@@ -148,6 +202,8 @@ void ParseOptions(int argc, char** argv, SuiteOptions& options) {
       options.out = argv[++i];
     } else if (arg == "--no-search") {
       options.search = false;
+    } else if (arg == "--no-x11") {
+      options.x11 = false;
     } else if (arg == "--sizes" && i + 1 < argc) {
       options.sizes.clear();
       std::stringstream list(argv[++i]);
@@ -166,14 +222,18 @@ int RunSuite(int argc, char** argv) {
   SuiteOptions options;
   ParseOptions(argc, argv, options);
   mkdir(options.out.c_str(), 0755);
+  std::unique_ptr<XSession> x_session;
+  if (options.x11) x_session = std::make_unique<XSession>();
 
-  std::map<int, std::vector<Values>> ours, naive, scan;
+  std::map<int, std::vector<Values>> ours, x11, naive, scan;
   for (int rep = 1; rep <= options.reps; ++rep) {
     std::fprintf(stderr, "round %d of %d\n", rep, options.reps);
     for (int s : options.sizes) {
       scan[s].push_back(ScanValues(s));
-      std::fprintf(stderr, "  scan %d: %.2f ns per comparison\n", s, scan[s].back().at("ns_per_comparison"));
+      std::fprintf(stderr, "  limits %d: pointer list %.2f ns, dense array %.2f ns per comparison\n", s,
+                   scan[s].back().at("pointer_ns"), scan[s].back().at("dense_ns"));
       ours[s].push_back(RunChild("ours", s, options, true));
+      if (options.x11) x11[s].push_back(RunChild("ours", s, options, true, Where::RealWindow));
       naive[s].push_back(RunChild("naive", s, options, true));
     }
   }
@@ -184,9 +244,17 @@ int RunSuite(int argc, char** argv) {
     idle.push_back(RunChild("ours", 10, options, true));
   }
 
-  double fill_ns = 0;
-  const int fill = ScanFillPoint(&fill_ns);
-  std::fprintf(stderr, "scan alone fills one core at s = %d (%.2f ns per comparison)\n", fill, fill_ns);
+  // The limits' fill points, each the median over the rounds.
+  std::vector<double> pointer_fills, dense_fills, pointer_fill_ns, dense_fill_ns;
+  for (int rep = 1; rep <= options.reps; ++rep) {
+    double ns = 0;
+    pointer_fills.push_back(ScanFillPoint(ScanLayout::PointerList, &ns));
+    pointer_fill_ns.push_back(ns);
+    dense_fills.push_back(ScanFillPoint(ScanLayout::DenseArray, &ns));
+    dense_fill_ns.push_back(ns);
+    std::fprintf(stderr, "fill points: pointer list %.0f, dense array %.0f\n", pointer_fills.back(), dense_fills.back());
+  }
+  const double pointer_fill = Median(pointer_fills), dense_fill = Median(dense_fills);
 
   // Brackets for the searches from the table runs: the largest size that held in every round and
   // the next one that did not.
@@ -214,95 +282,133 @@ int RunSuite(int argc, char** argv) {
   std::ostringstream md;
   md << "Pinned to one core; " << options.reps << " rounds, each figure the median with the range over the rounds in "
      << "brackets. Window " << options.window << " s after " << options.warm << " s of warm-up.\n\n";
-  md << "### Ours (the real form, offscreen)\n\n"
-     << "| s | min Hz per timer | median Hz | Timer1 Hz | CPU s/s | in handlers | painting | rest | bytes per timer+label "
-        "| full repaint ms | close to loop end ms | close to exit ms |\n"
-     << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  const char* header =
+      "| s | min Hz per timer | median Hz | Timer1 Hz | CPU s/s | in handlers | painting | rest | bytes per timer+label "
+      "after set-up | after the loop | picture cache KB | full repaint ms | close to loop end ms | close to exit ms |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   auto row = [&](std::ostringstream& out, int s, const std::vector<Values>& runs) {
     const double handlers = MedianOf(runs, "handler_share"), paint = MedianOf(runs, "paint_share");
     char rest[32];
     std::snprintf(rest, sizeof rest, "%.0f%%", 100 * std::max(0.0, 1 - handlers - paint));
+    const bool ours_kind = runs.front().count("cache_bytes") > 0;
     out << "| " << s << " | " << Spread(runs, "min_hz", "%.2f") << " | " << Spread(runs, "median_hz", "%.2f") << " | "
         << Spread(runs, "timer1_hz", "%.1f") << " | " << Spread(runs, "cpu", "%.2f") << " | "
         << Spread(runs, "handler_share", "%.3f") << " | " << Spread(runs, "paint_share", "%.3f") << " | " << rest << " | "
-        << Spread(runs, "bytes_per_timer", "%.0f") << " | " << Spread(runs, "repaint_ms", "%.2f") << " | "
-        << Spread(runs, "close_loop_ms", "%.1f") << " | " << Spread(runs, "close_exit_ms", "%.1f") << " |\n";
+        << Spread(runs, "bytes_per_timer", "%.0f") << " | "
+        << (ours_kind ? Spread(runs, "bytes_per_timer_run", "%.0f") : "") << " | "
+        << (ours_kind ? Spread(Scaled(runs, "cache_bytes", 1.0 / 1024), "cache_bytes", "%.1f") : "") << " | "
+        << Spread(runs, "repaint_ms", "%.2f") << " | " << Spread(runs, "close_loop_ms", "%.1f") << " | "
+        << Spread(runs, "close_exit_ms", "%.1f") << " |\n";
   };
+  md << "### Ours (the real form, offscreen)\n\n" << header;
   for (int s : options.sizes) row(md, s, ours[s]);
-  md << "\n### Naive Qt (a QTimer and a QLabel per timer, findChild by name)\n\n"
-     << "| s | min Hz per timer | median Hz | Timer1 Hz | CPU s/s | in handlers | painting | rest | bytes per timer+label "
-        "| full repaint ms | close to loop end ms | close to exit ms |\n"
-     << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  if (options.x11) {
+    md << "\n### Ours in a real window (Xvfb with openbox), labels showing changing numbers\n\n" << header;
+    for (int s : options.sizes) row(md, s, x11[s]);
+  }
+  md << "\n### Naive Qt (a QTimer and a QLabel per timer, findChild by name)\n\n" << header;
   for (int s : options.sizes) row(md, s, naive[s]);
-  md << "\n### The name scan alone (2s+3 comparisons per tick)\n\n"
-     << "| s | ns per comparison | CPU s/s at 10 Hz per timer | Hz per timer on one core |\n|---|---|---|---|\n";
+  md << "\n### The two limits of the name scan (2s+3 comparisons per tick)\n\n"
+     << "| s | pointer list: ns per comparison | CPU s/s at 10 Hz | Hz on one core | dense array: ns per comparison "
+        "| CPU s/s at 10 Hz | Hz on one core |\n|---|---|---|---|---|---|---|\n";
   for (int s : options.sizes) {
-    md << "| " << s << " | " << Spread(scan[s], "ns_per_comparison", "%.2f") << " | " << Spread(scan[s], "cpu_at_10hz", "%.2f")
-       << " | " << Spread(scan[s], "hz", "%.2f") << " |\n";
+    md << "| " << s << " | " << Spread(scan[s], "pointer_ns", "%.2f") << " | " << Spread(scan[s], "pointer_cpu_at_10hz", "%.2f")
+       << " | " << Spread(scan[s], "pointer_hz", "%.2f") << " | " << Spread(scan[s], "dense_ns", "%.2f") << " | "
+       << Spread(scan[s], "dense_cpu_at_10hz", "%.2f") << " | " << Spread(scan[s], "dense_hz", "%.2f") << " |\n";
   }
 
-  // Ours against the scan alone at the same ticks: what the handlers' scan would cost by itself.
-  md << "\n### Ours against the scan alone, per delivered tick\n\n"
-     << "| s | ticks/s delivered | scan alone for those ticks, CPU s/s | ours, CPU s/s | ours / scan alone |\n"
-     << "|---|---|---|---|---|\n";
+  // Ours against the limits at the same ticks: what the scan alone would cost in each layout.
+  md << "\n### Ours against the limits, per delivered tick\n\n"
+     << "| s | ticks/s delivered | ours, CPU s/s | pointer list for those ticks, CPU s/s | ours / pointer list | "
+        "dense array, CPU s/s | ours / dense array |\n|---|---|---|---|---|---|---|\n";
   for (int s : options.sizes) {
     const double ticks = MedianOf(ours[s], "ticks_per_s");
-    const double scan_cpu = ticks * (2.0 * s + 3) * MedianOf(scan[s], "ns_per_comparison") / 1e9;
+    const double pointer_cpu = ticks * (2.0 * s + 3) * MedianOf(scan[s], "pointer_ns") / 1e9;
+    const double dense_cpu = ticks * (2.0 * s + 3) * MedianOf(scan[s], "dense_ns") / 1e9;
     const double cpu = MedianOf(ours[s], "cpu");
     char text[256];
-    std::snprintf(text, sizeof text, "| %d | %.0f | %.3f | %.3f | %.2f |\n", s, ticks, scan_cpu, cpu, cpu / scan_cpu);
+    std::snprintf(text, sizeof text, "| %d | %.0f | %.3f | %.3f | %.2f | %.3f | %.2f |\n", s, ticks, cpu, pointer_cpu,
+                  cpu / pointer_cpu, dense_cpu, cpu / dense_cpu);
     md << text;
   }
 
-  md << "\n### Headlines\n\n";
-  char text[512];
-  if (options.search) {
-    std::snprintf(text, sizeof text,
-                  "- Largest s with every timer at 9.5 Hz or more: ours %d, naive %d; the scan alone fills one core at "
-                  "%d (%.2f ns per comparison). Ours / scan alone = %.2f (bar 0.90); ours / naive = %.1f (bar 4).\n",
-                  ours_hold, naive_hold, fill, fill_ns, static_cast<double>(ours_hold) / fill,
-                  static_cast<double>(ours_hold) / std::max(1, naive_hold));
-    md << text;
-    std::snprintf(text, sizeof text,
-                  "- At ours' limit (s = %d): min %.2f Hz, CPU %.2f s/s, handlers %.1f%%, painting %.1f%% (bar 10%%), "
-                  "%.0f paints/s, close to exit %.0f ms. At naive's limit (s = %d): CPU %.2f, painting %.1f%%.\n",
-                  ours_hold, ours_at["min_hz"], ours_at["cpu"], 100 * ours_at["handler_share"], 100 * ours_at["paint_share"],
-                  ours_at["paints_per_s"], ours_at["close_exit_ms"], naive_hold, naive_at["cpu"], 100 * naive_at["paint_share"]);
-    md << text;
-  }
-  double ours_bytes = 0, naive_bytes = 0, ours_exit = 0, naive_exit = 0;
+  // The figures against their limits.
+  double ours_bytes = 0, x11_bytes = 0, x11_cache = 0, naive_bytes = 0, ours_exit = 0, naive_exit = 0;
   for (int s : options.sizes) {
     ours_bytes = std::max(ours_bytes, MedianOf(ours[s], "bytes_per_timer"));
     naive_bytes = std::max(naive_bytes, MedianOf(naive[s], "bytes_per_timer"));
     for (const Values& v : ours[s]) ours_exit = std::max(ours_exit, v.at("close_exit_ms"));
     for (const Values& v : naive[s]) naive_exit = std::max(naive_exit, v.at("close_exit_ms"));
+    if (options.x11) {
+      x11_bytes = std::max(x11_bytes, MedianOf(x11[s], "bytes_per_timer_run"));
+      for (const Values& v : x11[s]) x11_cache = std::max(x11_cache, v.at("cache_bytes"));
+      for (const Values& v : x11[s]) ours_exit = std::max(ours_exit, v.at("close_exit_ms"));
+    }
   }
-  std::snprintf(text, sizeof text,
-                "- Memory per spawned timer with its label, largest median over the sizes: ours %.0f B (bar 256), naive "
-                "%.0f B (%.1f times ours).\n",
-                ours_bytes, naive_bytes, naive_bytes / ours_bytes);
-  md << text;
-  std::snprintf(text, sizeof text,
-                "- Close request to process end, worst single run over all sizes: ours %.0f ms (bar 100), naive %.0f ms.\n",
-                ours_exit, naive_exit);
-  md << text;
-  std::snprintf(text, sizeof text,
-                "- Full repaint of 10,000 labels: ours %s ms (bar 10), naive %s ms.\n",
-                Spread(ours_paint10k, "repaint_ms", "%.2f").c_str(), Spread(naive_paint10k, "repaint_ms", "%.2f").c_str());
-  md << text;
+  const double repaint = MedianOf(ours_paint10k, "repaint_ms");
   const double idle_ticks = MedianOf(idle, "ticks_per_s") + MedianOf(idle, "timer1_hz");
-  std::snprintf(text, sizeof text,
-                "- Few timers (s = 10): %.0f ticks/s, CPU %.4f s/s (%.1f µs per tick), %.0f wake-ups/s of the GUI thread.\n",
-                idle_ticks, MedianOf(idle, "cpu"), MedianOf(idle, "cpu") * 1e6 / idle_ticks, MedianOf(idle, "wakeups_per_s"));
-  md << text;
+  md << "\n### The bars\n\n| figure | measured | limit | |\n|---|---|---|---|\n";
+  char text[512];
+  auto bar = [&](const char* figure, const std::string& measured, const std::string& limit, bool met) {
+    md << "| " << figure << " | " << measured << " | " << limit << " | " << (met ? "met" : "NOT MET") << " |\n";
+  };
+  auto fmt = [&](const char* format, auto... args) {
+    std::snprintf(text, sizeof text, format, args...);
+    return std::string(text);
+  };
+  if (options.search) {
+    bar("largest s with every timer at 9.5 Hz", fmt("%d", ours_hold), "≥ 7000", ours_hold >= 7000);
+    bar("… against the pointer list's fill point", fmt("%d / %.0f = %.2f", ours_hold, pointer_fill, ours_hold / pointer_fill),
+        "≥ 0.85", ours_hold >= 0.85 * pointer_fill);
+    bar("… against the naive version's", fmt("%d / %d = %.1f", ours_hold, naive_hold, static_cast<double>(ours_hold) / std::max(1, naive_hold)),
+        "≥ 4", ours_hold >= 4 * naive_hold);
+    bar("painting at ours' limit", fmt("%.1f%% at s = %d", 100 * ours_at["paint_share"], ours_hold), "≤ 10%",
+        ours_at["paint_share"] <= 0.10);
+  }
+  if (options.x11) {
+    bar("memory per spawned timer with its label in a real window, after the loop", fmt("%.0f B", x11_bytes), "≤ 320 B",
+        x11_bytes <= 320);
+    bar("the picture cache, largest in any real-window run", fmt("%.0f KB", x11_cache / 1024), "≤ 1024 KB",
+        x11_cache <= 1024 * 1024);
+  }
+  bar("memory per spawned timer with its label offscreen, after set-up", fmt("%.0f B", ours_bytes), "≤ 256 B",
+      ours_bytes <= 256);
+  bar("close request to process end, worst run", fmt("%.0f ms", ours_exit), "≤ 100 ms", ours_exit <= 100);
+  bar("full repaint of 10,000 labels", fmt("%.2f ms", repaint), "≤ 10 ms", repaint <= 10);
+  bar("few timers (s = 10): wake-ups of the GUI thread per tick",
+      fmt("%.0f wake-ups/s for %.0f ticks/s, CPU %.4f s/s", MedianOf(idle, "wakeups_per_s"), idle_ticks, MedianOf(idle, "cpu")),
+      "≤ 1 per tick", MedianOf(idle, "wakeups_per_s") <= idle_ticks);
+
+  md << "\n### Headlines\n\n";
+  md << fmt("- The limits fill one core at: pointer list %.0f (%.2f ns per comparison), dense array %.0f (%.2f ns).\n",
+            pointer_fill, Median(pointer_fill_ns), dense_fill, Median(dense_fill_ns));
+  if (options.search) {
+    md << fmt("- Largest s with every timer at 9.5 Hz or more: ours %d, naive %d.\n", ours_hold, naive_hold);
+    md << fmt("- At ours' limit (s = %d): min %.2f Hz, CPU %.2f s/s, handlers %.1f%%, painting %.1f%%, %.0f paints/s, close "
+              "to exit %.0f ms. At naive's limit (s = %d): CPU %.2f, painting %.1f%%.\n",
+              ours_hold, ours_at["min_hz"], ours_at["cpu"], 100 * ours_at["handler_share"], 100 * ours_at["paint_share"],
+              ours_at["paints_per_s"], ours_at["close_exit_ms"], naive_hold, naive_at["cpu"], 100 * naive_at["paint_share"]);
+  }
+  md << fmt("- Memory per spawned timer with its label, largest median over the sizes: ours %.0f B offscreen after set-up, "
+            "%.0f B in a real window after the loop; naive %.0f B.\n",
+            ours_bytes, x11_bytes, naive_bytes);
+  md << fmt("- Close request to process end, worst single run over all sizes: ours %.0f ms, naive %.0f ms.\n", ours_exit,
+            naive_exit);
+  md << fmt("- Full repaint of 10,000 labels: ours %s ms, naive %s ms.\n", Spread(ours_paint10k, "repaint_ms", "%.2f").c_str(),
+            Spread(naive_paint10k, "repaint_ms", "%.2f").c_str());
+  md << fmt("- Few timers (s = 10): %.0f ticks/s, CPU %.4f s/s (%.1f µs per tick), %.0f wake-ups/s of the GUI thread.\n",
+            idle_ticks, MedianOf(idle, "cpu"), MedianOf(idle, "cpu") * 1e6 / idle_ticks, MedianOf(idle, "wakeups_per_s"));
 
   std::ofstream(options.out + "/results.md") << md.str();
   std::ofstream tsv(options.out + "/results.tsv");
-  tsv << "# s ours_min_hz ours_median_hz ours_cpu scan_hz scan_cpu naive_min_hz naive_median_hz naive_cpu\n";
+  tsv << "# s ours_min_hz ours_median_hz ours_cpu pointer_hz pointer_cpu naive_min_hz naive_median_hz naive_cpu dense_hz "
+         "dense_cpu x11_min_hz x11_cpu\n";
   for (int s : options.sizes) {
     tsv << s << ' ' << MedianOf(ours[s], "min_hz") << ' ' << MedianOf(ours[s], "median_hz") << ' ' << MedianOf(ours[s], "cpu")
-        << ' ' << MedianOf(scan[s], "hz") << ' ' << MedianOf(scan[s], "cpu") << ' ' << MedianOf(naive[s], "min_hz") << ' '
-        << MedianOf(naive[s], "median_hz") << ' ' << MedianOf(naive[s], "cpu") << '\n';
+        << ' ' << MedianOf(scan[s], "pointer_hz") << ' ' << MedianOf(scan[s], "pointer_cpu") << ' '
+        << MedianOf(naive[s], "min_hz") << ' ' << MedianOf(naive[s], "median_hz") << ' ' << MedianOf(naive[s], "cpu") << ' '
+        << MedianOf(scan[s], "dense_hz") << ' ' << MedianOf(scan[s], "dense_cpu") << ' '
+        << (options.x11 ? MedianOf(x11[s], "min_hz") : 0) << ' ' << (options.x11 ? MedianOf(x11[s], "cpu") : 0) << '\n';
   }
   std::printf("%s", md.str().c_str());
   return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark pinned to one core, writes bench/results/ (tables, data, plot).
-# BENCH_CORE picks the core (default: the last one); further arguments go to the suite, e.g.
-# scripts/bench.sh --reps 1 --window 2 for a quick look.
+# BENCH_CORE picks the core (default: the last one) and BENCH_X_CORE the one for the virtual
+# display of the real-window runs (default: the one before); further arguments go to the suite,
+# e.g. scripts/bench.sh --reps 1 --window 2 for a quick look.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -16,7 +17,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSATOVI_BENCH=ON
 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target satovi_bench
 out="$root/bench/results"
 core="${BENCH_CORE:-$(( $(nproc) - 1 ))}"
-echo "Running on core $core; this takes several minutes."
-taskset -c "$core" "$build/bench/satovi_bench" suite --out "$out" "$@"
+x_core="${BENCH_X_CORE:-$(( core > 0 ? core - 1 : 0 ))}"
+echo "Running on core $core (the virtual display on core $x_core); this takes several minutes."
+BENCH_X_CORE="$x_core" taskset -c "$core" "$build/bench/satovi_bench" suite --out "$out" "$@"
 gnuplot -e "data='$out/results.tsv'; out='$out/plot.png'" "$root/bench/plot.gp"
 echo "Wrote $out/results.md and $out/plot.png"
