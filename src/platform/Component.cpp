@@ -6,7 +6,8 @@
 #include "Exceptions.h"
 #include "RunTime.h"
 
-TComponent::TComponent(TComponent* owner) : owner_(nullptr) {
+TComponent::TComponent(TComponent* owner, std::unique_ptr<Cold> cold) : owner_(nullptr), cold_(std::move(cold)) {
+  static_assert(sizeof(CompactString) == 16);
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
@@ -39,7 +40,7 @@ void TComponent::SetName(std::string_view name) {
   // rename leaves the old name, still indexed.
   CompactString new_name(name);
   const std::string old_name(name_.view());
-  Owned* index = owner_ != nullptr ? owner_->owned_.get() : nullptr;
+  Owned* index = owner_ != nullptr ? owner_->cold_->owned.get() : nullptr;
   const std::size_t position = index != nullptr ? owner_->PositionOf(this) : 0;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
   if (index != nullptr && !name_.empty()) index->names.Erase(position);
@@ -53,26 +54,27 @@ void TComponent::ThrowIndexOutOfBounds(int index) {
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-  if (!owned_ || name.empty()) return nullptr;
-  return owned_->names.Find(name);
+  if (!cold_->owned || name.empty()) return nullptr;
+  return cold_->owned->names.Find(name);
 }
 
 void TComponent::SetLoading(bool loading) {
-  if (!owned_) owned_ = std::make_unique<Owned>();
-  owned_->loading = loading;
+  if (!cold_->owned) cold_->owned = std::make_unique<Owned>();
+  cold_->owned->loading = loading;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
   assert(component->owner_ == nullptr);
-  if (!owned_) owned_ = std::make_unique<Owned>();
-  assert(!owned_->destroying && "a component joined an owner that is being destroyed");
+  auto& owned = cold_->owned;
+  if (!owned) owned = std::make_unique<Owned>();
+  assert(!owned->destroying && "a component joined an owner that is being destroyed");
   // A component is created unnamed, so it joins the list without touching the name index.
-  owned_->list.push_back(component);
+  owned->list.push_back(component);
   component->owner_ = this;
 }
 
 std::size_t TComponent::PositionOf(const TComponent* component) const {
-  const auto& list = owned_->list;
+  const auto& list = cold_->owned->list;
   std::size_t i = list.size();
   while (i > 0 && list[i - 1] != component) --i;
   assert(i > 0 && "the owner does not hold the component");
@@ -80,34 +82,36 @@ std::size_t TComponent::PositionOf(const TComponent* component) const {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  assert(owned_ && component->owner_ == this);
-  auto& list = owned_->list;
+  Owned* owned = cold_->owned.get();
+  assert(owned != nullptr && component->owner_ == this);
+  auto& list = owned->list;
   const std::size_t position = PositionOf(component);
-  if (owned_->destroying) {
+  if (owned->destroying) {
     list[position] = nullptr;
   } else {
-    if (!component->name_.empty()) owned_->names.Erase(position);
+    if (!component->name_.empty()) owned->names.Erase(position);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
-    owned_->names.Removed(position);
+    owned->names.Removed(position);
   }
   component->owner_ = nullptr;
 }
 
 void TComponent::FreeOwned(std::size_t index) {
-  TComponent* component = std::exchange(owned_->list[index], nullptr);
+  TComponent* component = std::exchange(cold_->owned->list[index], nullptr);
   component->owner_ = nullptr;
   delete component;
 }
 
 void TComponent::DestroyComponents() {
-  if (!owned_) return;
-  owned_->destroying = true;
-  owned_->names.Clear();
-  auto& list = owned_->list;
+  auto& owned = cold_->owned;
+  if (!owned) return;
+  owned->destroying = true;
+  owned->names.Clear();
+  auto& list = owned->list;
   while (!list.empty()) {
     if (list.back() != nullptr) FreeOwned(list.size() - 1);
     // The destructor may have freed siblings, which cleared their own slots.
     if (!list.empty() && list.back() == nullptr) list.pop_back();
   }
-  owned_.reset();
+  owned.reset();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ColdParts.h"
 #include "CompactString.h"
 #include "NameIndex.h"
 
@@ -19,8 +20,30 @@ class TObject {
 // in the order in which they joined. A component's name is empty or an identifier that no other
 // component of the same owner bears in any letter case.
 class TComponent : public TObject {
+ private:
+  struct Owned {
+    std::vector<TComponent*> list;
+    NameIndex names{list};
+    bool destroying = false;
+    bool loading = false;
+  };
+
+ protected:
+  // The component's cold part (see ColdParts.h); each class that adds fields derives its own.
+  struct Cold {
+    Cold() = default;
+    Cold(const Cold&) = delete;
+    Cold& operator=(const Cold&) = delete;
+    virtual ~Cold() = default;
+    static void* operator new(std::size_t size) { return cold_parts::Allocate(size); }
+    static void operator delete(void* part, std::size_t size) noexcept { cold_parts::Free(part, size); }
+
+    std::unique_ptr<Owned> owned;  // only components that own something pay for the list
+    std::int32_t tag = 0;
+  };
+
  public:
-  explicit TComponent(TComponent* owner);
+  explicit TComponent(TComponent* owner) : TComponent(owner, std::unique_ptr<Cold>(new Cold)) {}
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
@@ -30,15 +53,15 @@ class TComponent : public TObject {
   const CompactString& Name() const { return name_; }
   void SetName(std::string_view name);
 
-  std::int32_t Tag() const { return tag_; }
-  void SetTag(std::int32_t tag) { tag_ = tag; }
+  std::int32_t Tag() const { return cold_->tag; }
+  void SetTag(std::int32_t tag) { cold_->tag = tag; }
 
-  int ComponentCount() const { return owned_ ? static_cast<int>(owned_->list.size()) : 0; }
+  int ComponentCount() const { return cold_->owned ? static_cast<int>(cold_->owned->list.size()) : 0; }
   // The owned component at index (0 .. ComponentCount()-1), in the order in which they joined.
   // Inline: programs call it once per component when they search the list by name.
   TComponent* Components(int index) const {
     if (static_cast<unsigned>(index) >= static_cast<unsigned>(ComponentCount())) ThrowIndexOutOfBounds(index);
-    return owned_->list[static_cast<std::size_t>(index)];
+    return cold_->owned->list[static_cast<std::size_t>(index)];
   }
   // The owned component of that name in any letter case, or null.
   TComponent* FindComponent(std::string_view name) const;
@@ -47,9 +70,13 @@ class TComponent : public TObject {
 
   // While a component is being read from a stored layout, the components it owns wait with work
   // that depends on properties still to come.
-  bool Loading() const { return owned_ && owned_->loading; }
+  bool Loading() const { return cold_->owned && cold_->owned->loading; }
 
  protected:
+  // A class with a cold part of its own passes it here.
+  TComponent(TComponent* owner, std::unique_ptr<Cold> cold);
+  Cold& cold() const { return *cold_; }
+
   // Called after the name has changed.
   virtual void NameChanged(std::string_view /*old_name*/) {}
   void SetLoading(bool loading);
@@ -63,13 +90,6 @@ class TComponent : public TObject {
   void DestroyComponentsWhere(Pick pick);
 
  private:
-  struct Owned {
-    std::vector<TComponent*> list;
-    NameIndex names{list};
-    bool destroying = false;
-    bool loading = false;
-  };
-
   [[noreturn]] static void ThrowIndexOutOfBounds(int index);
   // Where the component stands in this owner's list; searched from the back, where the newest are.
   std::size_t PositionOf(const TComponent* component) const;
@@ -77,20 +97,20 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);
 
-  // Kept small: a form holds thousands of components, and programs scan them all by name, so the
-  // name comes first, where a scan finds it in the first cache line of the component.
-  CompactString name_;
+  // The hot part, laid out as ColdParts.h describes: the name at offset 16, after the virtual table
+  // pointer and the owner.
   TComponent* owner_;
-  std::unique_ptr<Owned> owned_;  // only components that own something pay for the list
-  std::int32_t tag_ = 0;
+  CompactString name_;
+  std::unique_ptr<Cold> cold_;
 };
 
 template <class Pick>
 void TComponent::DestroyComponentsWhere(Pick pick) {
-  if (!owned_) return;
-  owned_->destroying = true;
-  owned_->names.Clear();
-  auto& list = owned_->list;
+  Owned* owned = cold_->owned.get();
+  if (owned == nullptr) return;
+  owned->destroying = true;
+  owned->names.Clear();
+  auto& list = owned->list;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i] != nullptr && pick(list[i])) FreeOwned(i);
   }

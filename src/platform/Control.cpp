@@ -49,81 +49,81 @@ constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
 
 }  // namespace
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner) : TComponent(owner, std::unique_ptr<TComponent::Cold>(new Cold)) {}
 
 TControl::~TControl() {
-  if (parent_ != nullptr) parent_->RemoveControl(this);
+  if (cold().parent != nullptr) cold().parent->RemoveControl(this);
 }
 
 void TControl::SetParent(TForm* parent) {
-  if (parent == parent_) return;
-  if (parent_ != nullptr) {
+  if (parent == cold().parent) return;
+  if (cold().parent != nullptr) {
     InvalidateOnParent(BoundsRect());
-    std::exchange(parent_, nullptr)->RemoveControl(this);
+    std::exchange(cold().parent, nullptr)->RemoveControl(this);
   }
   // Joining the new parent's list may fail; the control takes the parent only once it is in it.
   if (parent != nullptr) parent->InsertControl(this);
-  parent_ = parent;
+  cold().parent = parent;
   ParentChanged();
-  if (own_font_ == 0) FontChanged();
+  if (cold().own_font == 0) FontChanged();
   InvalidateOnParent(BoundsRect());
 }
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (left == cold().left && top == cold().top && width == cold().width && height == cold().height) return;
   InvalidateOnParent(BoundsRect());
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  cold().left = left;
+  cold().top = top;
+  cold().width = width;
+  cold().height = height;
   InvalidateOnParent(BoundsRect());
   BoundsChanged();
 }
 
 TRect TControl::BoundsRect() const {
-  return {left_, top_, ClampedSum(left_, width_), ClampedSum(top_, height_)};
+  return {cold().left, cold().top, ClampedSum(cold().left, cold().width), ClampedSum(cold().top, cold().height)};
 }
 
 void TControl::SetVisible(bool visible) {
-  if (visible == visible_) return;
+  if (visible == cold().visible) return;
   if (!visible) InvalidateOnParent(BoundsRect());
-  visible_ = visible;
+  cold().visible = visible;
   if (visible) InvalidateOnParent(BoundsRect());
   VisibleChanged();
 }
 
 void TControl::SetCaption(std::string_view caption) {
-  if (caption == caption_.view()) return;
-  caption_.assign(caption);
+  if (caption == cold().caption.view()) return;
+  cold().caption.assign(caption);
   CaptionChanged();
 }
 
 const TFont& TControl::Font() const {
-  if (own_font_ != 0) return *Fonts()[own_font_ - 1];
-  if (parent_ != nullptr) return parent_->Font();
+  if (cold().own_font != 0) return *Fonts()[cold().own_font - 1];
+  if (cold().parent != nullptr) return cold().parent->Font();
   return DefaultFont();
 }
 
 void TControl::SetFont(const TFont& font) {
-  own_font_ = FontNumber(font);
+  cold().own_font = FontNumber(font);
   FontChanged();
 }
 
 void TControl::SetParentFont(bool parent_font) {
   if (parent_font == ParentFont()) return;
-  own_font_ = parent_font ? 0 : FontNumber(Font());
+  cold().own_font = parent_font ? 0 : FontNumber(Font());
   FontChanged();
 }
 
 void TControl::InvalidateOnParent(const TRect& rect) const {
-  if (parent_ != nullptr && visible_ && !Windowed()) parent_->InvalidateRect(rect);
+  if (cold().parent != nullptr && cold().visible && !Windowed()) cold().parent->InvalidateRect(rect);
 }
 
 void TControl::NameChanged(std::string_view old_name) {
   // A control that still shows its name as its caption follows a rename; a control read from a
   // stored layout gets its caption from there.
   const bool loading = Owner() != nullptr && Owner()->Loading();
-  if (!loading && caption_.view() == old_name) SetCaption(Name());
+  if (!loading && cold().caption.view() == old_name) SetCaption(Name());
 }
 
 bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form) {

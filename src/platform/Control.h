@@ -15,29 +15,44 @@ struct StoredProperty;
 // A visible element of a form. The owner decides how long a control lives; the parent decides where
 // it is drawn. A windowless control is painted by its parent; a windowed one has a widget of its own.
 class TControl : public TComponent {
+ protected:
+  struct Cold : TComponent::Cold {
+    // In this order the fields pack without gaps (the first one fills the base's tail).
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
+    std::uint16_t own_font = 0;
+    bool visible = true;
+    bool auto_size = true;  // a label's AutoSize, kept here where it costs no padding
+    TForm* parent = nullptr;
+    CompactString caption;
+  };
+
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  TForm* Parent() const { return parent_; }
+  TForm* Parent() const { return cold().parent; }
   void SetParent(TForm* parent);
 
-  std::int32_t Left() const { return left_; }
-  std::int32_t Top() const { return top_; }
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
-  void SetLeft(std::int32_t left) { SetBounds(left, top_, width_, height_); }
-  void SetTop(std::int32_t top) { SetBounds(left_, top, width_, height_); }
-  void SetWidth(std::int32_t width) { SetBounds(left_, top_, width, height_); }
-  void SetHeight(std::int32_t height) { SetBounds(left_, top_, width_, height); }
+  std::int32_t Left() const { return cold().left; }
+  std::int32_t Top() const { return cold().top; }
+  std::int32_t Width() const { return cold().width; }
+  std::int32_t Height() const { return cold().height; }
+  void SetLeft(std::int32_t left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(std::int32_t top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(std::int32_t width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(std::int32_t height) { SetBounds(Left(), Top(), Width(), height); }
   virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
   // The bounds in the parent's client area, clipped to the 32-bit range.
   TRect BoundsRect() const;
 
-  bool Visible() const { return visible_; }
+  bool Visible() const { return cold().visible; }
   void SetVisible(bool visible);
 
-  std::string_view Caption() const { return caption_.view(); }
+  std::string_view Caption() const { return cold().caption.view(); }
   void SetCaption(std::string_view caption);
 
   // The font the control draws with: its own, or its parent's while ParentFont is set.
@@ -51,7 +66,7 @@ class TControl : public TComponent {
     change(font);
     SetFont(font);
   }
-  bool ParentFont() const { return own_font_ == 0; }
+  bool ParentFont() const { return cold().own_font == 0; }
   void SetParentFont(bool parent_font);
 
   virtual bool Windowed() const { return false; }
@@ -73,24 +88,8 @@ class TControl : public TComponent {
   // Repaints part of the parent, for a windowless control that is shown.
   void InvalidateOnParent(const TRect& rect) const;
   void NameChanged(std::string_view old_name) override;
+  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
 
  private:
-  friend class TForm;  // clears parent_ when it frees its controls
-
-  // In this order the fields pack without gaps (the first one fills the component's tail).
-  std::int32_t left_ = 0;
-  std::int32_t top_ = 0;
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
-  std::uint16_t own_font_ = 0;
-  bool visible_ = true;
-
- protected:
-  // A label's AutoSize, kept here where it costs no padding.
-  bool auto_size_ = true;
-
- private:
-  TForm* parent_ = nullptr;
-  CompactString caption_;
+  friend class TForm;  // clears the parent when it frees its controls
 };

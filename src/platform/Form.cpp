@@ -20,7 +20,7 @@ TForm::~TForm() {
   // The controls go first, then every other owned component (the timers) newest first; the window
   // goes last, after the widgets that live in it. Every control is let go of before any is freed, so
   // that none searches the list on its way out, not even one freed by a sibling's destructor.
-  for (TControl* control : std::exchange(controls_, {})) control->parent_ = nullptr;
+  for (TControl* control : std::exchange(controls_, {})) control->cold().parent = nullptr;
   DestroyComponentsWhere([](TComponent* component) { return dynamic_cast<TControl*>(component) != nullptr; });
   DestroyComponents();
   window_.reset();

@@ -6,13 +6,13 @@
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 
 void TLabel::SetAutoSize(bool auto_size) {
-  if (auto_size == auto_size_) return;
-  auto_size_ = auto_size;
+  if (auto_size == cold().auto_size) return;
+  cold().auto_size = auto_size;
   AdjustBounds();
 }
 
 void TLabel::CaptionChanged() {
-  if (auto_size_) {
+  if (cold().auto_size) {
     AdjustBounds();
   } else {
     InvalidateOnParent(BoundsRect());
@@ -20,7 +20,7 @@ void TLabel::CaptionChanged() {
 }
 
 void TLabel::AdjustBounds() {
-  if (!auto_size_) return;
+  if (!cold().auto_size) return;
   // While its form is being read, the label waits for all of its stored properties (its font may
   // follow its caption) and sizes itself once, in Loaded.
   if (Owner() != nullptr && Owner()->Loading()) return;
@@ -29,7 +29,7 @@ void TLabel::AdjustBounds() {
 
 void TLabel::Loaded() {
   // The form calls this while it still counts as loading, once every stored property is in.
-  if (auto_size_) FitToCaption();
+  if (cold().auto_size) FitToCaption();
 }
 
 void TLabel::FitToCaption() {
@@ -47,3 +47,5 @@ bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TF
   };
   return SetFromTable(kProperties, label, property, form) || TControl::SetStoredProperty(label, property, form);
 }
+
+static_assert(sizeof(TLabel) == 40, "a label is only its hot part (see ColdParts.h)");

@@ -8,7 +8,7 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner);
 
-  bool AutoSize() const { return auto_size_; }
+  bool AutoSize() const { return cold().auto_size; }
   void SetAutoSize(bool auto_size);
 
   void Loaded() override;

@@ -6,39 +6,39 @@
 
 #include <utility>
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+TTimer::TTimer(TComponent* owner) : TComponent(owner, std::unique_ptr<TComponent::Cold>(new Cold)) {}
 
 TTimer::~TTimer() {
-  if (id_ != 0) RequiredApplication("TTimer").Timers().Stop(id_);
+  if (cold().id != 0) RequiredApplication("TTimer").Timers().Stop(cold().id);
 }
 
 void TTimer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
+  if (enabled == cold().enabled) return;
+  cold().enabled = enabled;
   UpdateTimer();
 }
 
 void TTimer::SetInterval(std::uint32_t interval) {
-  if (interval == interval_) return;
-  interval_ = interval;
+  if (interval == cold().interval) return;
+  cold().interval = interval;
   UpdateTimer();
 }
 
 void TTimer::SetOnTimer(TNotifyEvent handler) {
-  on_timer_ = handler;
+  cold().on_timer = handler;
   UpdateTimer();
 }
 
 void TTimer::UpdateTimer() {
   TimerService& timers = RequiredApplication("TTimer").Timers();
-  if (id_ != 0) timers.Stop(std::exchange(id_, 0));
-  if (!enabled_ || interval_ == 0 || !on_timer_) return;
-  id_ = timers.Start(this, interval_);
-  if (id_ == 0) throw EOutOfResources("Not enough timers available");
+  if (cold().id != 0) timers.Stop(std::exchange(cold().id, 0));
+  if (!cold().enabled || cold().interval == 0 || !cold().on_timer) return;
+  cold().id = timers.Start(this, cold().interval);
+  if (cold().id == 0) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::Tick() {
-  if (enabled_ && on_timer_) on_timer_(this);
+  if (cold().enabled && cold().on_timer) cold().on_timer(this);
 }
 
 bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form) {
@@ -52,3 +52,5 @@ bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TF
   };
   return SetFromTable(kProperties, timer, property, form);
 }
+
+static_assert(sizeof(TTimer) == 40, "a timer is only its hot part (see ColdParts.h)");

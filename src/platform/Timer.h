@@ -17,17 +17,17 @@ class TTimer : public TComponent {
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return cold().enabled; }
   void SetEnabled(bool enabled);
 
-  std::uint32_t Interval() const { return interval_; }
+  std::uint32_t Interval() const { return cold().interval; }
   void SetInterval(std::uint32_t interval);
 
-  const TNotifyEvent& OnTimer() const { return on_timer_; }
+  const TNotifyEvent& OnTimer() const { return cold().on_timer; }
   void SetOnTimer(TNotifyEvent handler);
 
   // Whether a system timer runs for this timer.
-  bool Running() const { return id_ != 0; }
+  bool Running() const { return cold().id != 0; }
 
   // One tick of the system timer: calls the handler with this timer as Sender.
   void Tick();
@@ -37,11 +37,14 @@ class TTimer : public TComponent {
   static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form);
 
  private:
-  void UpdateTimer();
+  struct Cold : TComponent::Cold {
+    // In this order the fields pack without gaps (the first one fills the base's tail).
+    std::uint32_t interval = 1000;
+    TNotifyEvent on_timer;
+    TimerService::Id id = 0;
+    bool enabled = true;
+  };
 
-  // In this order the fields pack without gaps (the first one fills the component's tail).
-  std::uint32_t interval_ = 1000;
-  TNotifyEvent on_timer_;
-  TimerService::Id id_ = 0;
-  bool enabled_ = true;
+  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
+  void UpdateTimer();
 };
