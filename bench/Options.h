@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 // What one run of the benchmark is asked to do.
 struct RunOptions {
   int spawned = 1000;    // spawned timers made, with their labels, before the loop runs
@@ -22,3 +25,5 @@ double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds);
 double ScanCpuAt10Hz(int spawned, double ns_per_comparison);
 // The s at which that share is one core, by bisection; ns_at gets the cost per comparison there.
 int ScanFillPoint(ScanLayout layout, double* ns_at);
+// Both limits' figures at one s: nanoseconds per comparison, CPU at 10 Hz, Hz on one core.
+std::map<std::string, double> ScanLimitFigures(int spawned);

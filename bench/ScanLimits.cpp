@@ -11,8 +11,10 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,14 +135,23 @@ int ScanFillPoint(ScanLayout layout, double* ns_at) {
   return lo;
 }
 
+std::map<std::string, double> ScanLimitFigures(int spawned) {
+  std::map<std::string, double> values;
+  for (const auto& [layout, key] : {std::pair{ScanLayout::PointerList, "pointer"}, std::pair{ScanLayout::DenseArray, "dense"}}) {
+    const double ns = ScanNsPerComparison(layout, spawned, 0.5);
+    const double cpu = ScanCpuAt10Hz(spawned, ns);
+    values[std::string(key) + "_ns"] = ns;
+    values[std::string(key) + "_cpu_at_10hz"] = cpu;
+    values[std::string(key) + "_hz"] = cpu > 1 ? 10.0 / cpu : 10.0;
+    values[std::string(key) + "_cpu"] = std::min(1.0, cpu);
+  }
+  return values;
+}
+
 int RunScan(int spawned) {
   Figures figures;
   figures.Set("s", spawned);
-  for (const auto& [layout, key] : {std::pair{ScanLayout::PointerList, "pointer"}, std::pair{ScanLayout::DenseArray, "dense"}}) {
-    const double ns = ScanNsPerComparison(layout, spawned, 0.5);
-    figures.Set(std::string(key) + "_ns_per_comparison", ns);
-    figures.Set(std::string(key) + "_cpu_at_10hz", ScanCpuAt10Hz(spawned, ns));
-  }
+  for (const auto& [key, value] : ScanLimitFigures(spawned)) figures.Set(key, value);
   figures.Print("scan");
   return 0;
 }

@@ -94,19 +94,6 @@ int LargestHolding(const std::string& kind, int holds, int fails, const SuiteOpt
   return holds;
 }
 
-Values ScanValues(int s) {
-  Values values;
-  for (const auto& [layout, key] : {std::pair{ScanLayout::PointerList, "pointer"}, std::pair{ScanLayout::DenseArray, "dense"}}) {
-    const double ns = ScanNsPerComparison(layout, s, 0.5);
-    const double cpu = ScanCpuAt10Hz(s, ns);
-    values[std::string(key) + "_ns"] = ns;
-    values[std::string(key) + "_cpu_at_10hz"] = cpu;
-    values[std::string(key) + "_hz"] = cpu > 1 ? 10.0 / cpu : 10.0;
-    values[std::string(key) + "_cpu"] = std::min(1.0, cpu);
-  }
-  return values;
-}
-
 // A virtual display with a window manager of its own, for the runs in a real window: Xvfb and
 // openbox, ended with the suite. BENCH_X_CORE puts both on a core other than the measured one.
 class XSession {
@@ -229,7 +216,7 @@ int RunSuite(int argc, char** argv) {
   for (int rep = 1; rep <= options.reps; ++rep) {
     std::fprintf(stderr, "round %d of %d\n", rep, options.reps);
     for (int s : options.sizes) {
-      scan[s].push_back(ScanValues(s));
+      scan[s].push_back(ScanLimitFigures(s));
       std::fprintf(stderr, "  limits %d: pointer list %.2f ns, dense array %.2f ns per comparison\n", s,
                    scan[s].back().at("pointer_ns"), scan[s].back().at("dense_ns"));
       ours[s].push_back(RunChild("ours", s, options, true));

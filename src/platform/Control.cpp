@@ -70,18 +70,20 @@ void TControl::SetParent(TForm* parent) {
 }
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-  if (left == cold().left && top == cold().top && width == cold().width && height == cold().height) return;
+  Cold& c = cold();
+  if (left == c.left && top == c.top && width == c.width && height == c.height) return;
   InvalidateOnParent(BoundsRect());
-  cold().left = left;
-  cold().top = top;
-  cold().width = width;
-  cold().height = height;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
   InvalidateOnParent(BoundsRect());
   BoundsChanged();
 }
 
 TRect TControl::BoundsRect() const {
-  return {cold().left, cold().top, ClampedSum(cold().left, cold().width), ClampedSum(cold().top, cold().height)};
+  const Cold& c = cold();
+  return {c.left, c.top, ClampedSum(c.left, c.width), ClampedSum(c.top, c.height)};
 }
 
 void TControl::SetVisible(bool visible) {
@@ -116,7 +118,8 @@ void TControl::SetParentFont(bool parent_font) {
 }
 
 void TControl::InvalidateOnParent(const TRect& rect) const {
-  if (cold().parent != nullptr && cold().visible && !Windowed()) cold().parent->InvalidateRect(rect);
+  const Cold& c = cold();
+  if (c.parent != nullptr && c.visible && !Windowed()) c.parent->InvalidateRect(rect);
 }
 
 void TControl::NameChanged(std::string_view old_name) {
