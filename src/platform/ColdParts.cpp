@@ -2,24 +2,39 @@
 
 #include <array>
 #include <new>
-#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Parts on a free list are poisoned, so that the address sanitizer still reports a use of a freed
+// component's cold part; a free part's first bytes hold the link to the next one.
+#define SATOVI_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define SATOVI_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define SATOVI_POISON(address, size) ((void)(address), (void)(size))
+#define SATOVI_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace cold_parts {
 namespace {
 
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kLargest = 256;  // larger parts come from the global allocator directly
-constexpr std::size_t kBlockBytes = 16 * 1024;
 
 struct FreePart {
   FreePart* next;
 };
 
+// The start of every block: the block taken before it. The parts follow on a 16-byte boundary.
+struct BlockHeader {
+  alignas(16) BlockHeader* previous;
+};
+
 // One free list per size class, refilled a block at a time; blocks are kept for reuse until the
-// process ends, since components are freed only when their owner goes.
+// process ends, since components are freed only when their owner goes. A refill is exactly one
+// allocation, so a failed one leaves the pool as it was.
 struct Pool {
   std::array<FreePart*, kLargest / kGranule + 1> free{};
-  std::vector<void*> blocks;
+  BlockHeader* blocks = nullptr;
 };
 
 Pool& ThePool() {
@@ -38,16 +53,20 @@ void* Allocate(std::size_t size) {
   FreePart*& head = pool.free[ClassOf(size)];
   if (head == nullptr) {
     const std::size_t part = ClassOf(size) * kGranule;
-    pool.blocks.reserve(pool.blocks.size() + 1);
-    auto* block = static_cast<char*>(::operator new(kBlockBytes));
-    pool.blocks.push_back(block);
-    for (std::size_t offset = kBlockBytes / part * part; offset >= part; offset -= part) {
-      auto* free_part = reinterpret_cast<FreePart*>(block + offset - part);
+    auto* header = static_cast<BlockHeader*>(::operator new(kBlockBytes));
+    header->previous = pool.blocks;
+    pool.blocks = header;
+    char* const parts = reinterpret_cast<char*>(header + 1);
+    const std::size_t room = kBlockBytes - sizeof(BlockHeader);
+    for (std::size_t offset = room / part * part; offset >= part; offset -= part) {
+      auto* free_part = reinterpret_cast<FreePart*>(parts + offset - part);
       free_part->next = head;
       head = free_part;
     }
+    SATOVI_POISON(parts, room);
   }
   FreePart* taken = head;
+  SATOVI_UNPOISON(taken, ClassOf(size) * kGranule);
   head = taken->next;
   return taken;
 }
@@ -62,6 +81,7 @@ void Free(void* part, std::size_t size) noexcept {
   FreePart*& head = ThePool().free[ClassOf(size)];
   free_part->next = head;
   head = free_part;
+  SATOVI_POISON(part, ClassOf(size) * kGranule);
 }
 
 }  // namespace cold_parts

@@ -14,6 +14,9 @@
 // derived from its base's. Cold parts come from the pool below, never between two hot parts.
 namespace cold_parts {
 
+// The pool takes memory from the global allocator this much at a time.
+inline constexpr std::size_t kBlockBytes = 16 * 1024;
+
 // Memory for a cold part of the given size, from blocks of parts of that size; the blocks come from
 // the global allocator, so a failure there throws std::bad_alloc. For the GUI thread only.
 void* Allocate(std::size_t size);

@@ -3,12 +3,14 @@
 // the product needs no seam for it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <new>
 #include <set>
 #include <string>
 
 #include "app/Unit1.h"
+#include "platform/ColdParts.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
 
@@ -17,12 +19,17 @@ namespace {
 long g_fail_at = 0;
 long g_armed_count = 0;
 bool g_failed = false;
+std::size_t g_failed_size = 0;
+// While set, every allocation fails.
+bool g_refuse_all = false;
 }  // namespace
 
 void* operator new(std::size_t size) {
+  if (g_refuse_all) throw std::bad_alloc();
   if (g_fail_at != 0 && ++g_armed_count == g_fail_at) {
     g_fail_at = 0;
     g_failed = true;
+    g_failed_size = size;
     throw std::bad_alloc();
   }
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -44,9 +51,48 @@ namespace {
 void Arm(long k) {
   g_armed_count = 0;
   g_failed = false;
+  g_failed_size = 0;
   g_fail_at = k;
 }
 void Disarm() { g_fail_at = 0; }
+
+// Cold parts come from a pool that goes to operator new only for a fresh block, so with parts to
+// spare a handler's cold parts would never meet a failure. While one of these lives, the pool has
+// no free part of any size: each size is taken until the pool has to ask for a block, which is
+// refused. The parts taken are chained through their own first bytes, since nothing else may
+// allocate meanwhile.
+class EmptiedPool {
+ public:
+  EmptiedPool() {
+    g_refuse_all = true;
+    for (std::size_t i = 0; i < heads_.size(); ++i) {
+      try {
+        for (;;) {
+          void* part = cold_parts::Allocate(SizeOf(i));
+          *static_cast<void**>(part) = heads_[i];
+          heads_[i] = part;
+        }
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    g_refuse_all = false;
+  }
+  ~EmptiedPool() {
+    for (std::size_t i = 0; i < heads_.size(); ++i) {
+      while (void* part = heads_[i]) {
+        heads_[i] = *static_cast<void**>(part);
+        cold_parts::Free(part, SizeOf(i));
+      }
+    }
+  }
+  EmptiedPool(const EmptiedPool&) = delete;
+  EmptiedPool& operator=(const EmptiedPool&) = delete;
+
+ private:
+  static std::size_t SizeOf(std::size_t i) { return 8 * (i + 1); }
+  // Sizes up to 512 bytes, beyond the largest part the pool keeps.
+  std::array<void*, 64> heads_{};
+};
 
 std::string Status(std::int32_t timers, int components) {
   return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
@@ -80,8 +126,10 @@ class OneHandler {
     target = keep == Keep::Timer1 ? Form1->Timer1 : timers.back();
   }
 
-  // Runs the one handler with the k-th allocation failing; false when it made fewer.
+  // Runs the one handler with the k-th allocation failing; false when it made fewer. The pool of
+  // cold parts starts empty, so that every cold part the handler makes is one of the allocations.
   bool StepFailingAt(long k) {
+    const EmptiedPool emptied;
     Arm(k);
     app.Step();
     Disarm();
@@ -124,6 +172,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
   // Some starting points, so that the lists and tables the handler appends to are met at
   // different fills.
   std::set<int> failed_after;  // the steps done before a failure, over all cases
+  bool cold_part_refused = false;
   for (const int ticks : {0, 1, 2, 3, 5, 8, 13}) {
     for (long k = 1;; ++k) {
       SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
@@ -139,6 +188,10 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       const int steps = Timer1StepsDone(*Form1, count, components, status);
       ASSERT_LT(steps, 10) << "the handler failed but its every step is done";
       failed_after.insert(steps);
+      if (g_failed_size == cold_parts::kBlockBytes) {
+        cold_part_refused = true;
+        EXPECT_EQ(steps, 4) << "only making the timer takes a cold part";
+      }
       ASSERT_EQ(run.app.backend.boxes.size(), 1u);
       EXPECT_EQ(run.app.backend.boxes[0].title, "satovi");
       EXPECT_EQ(run.app.backend.boxes[0].text, "Out of memory.");
@@ -160,6 +213,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
   // Building the status text or setting the caption (both leave two steps done), creating the
   // timer and starting it all allocate, so a failure was met at each of them.
   for (const int steps : {2, 4, 9}) EXPECT_TRUE(failed_after.count(steps)) << "no failure after step " << steps;
+  EXPECT_TRUE(cold_part_refused) << "the new timer's cold part never met a failure";
 }
 
 // What a failed first tick of a spawned timer left, checked against the order of its steps.
@@ -204,6 +258,7 @@ LabelOutcome CheckFirstTick(const TForm1& form, int components_before, const std
 TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
   int unnamed_cases = 0;
   int named_cases = 0;
+  bool cold_part_refused = false;
   // Naming allocates only when it grows the index of names, so the starting states run past
   // several of its growth points.
   for (int ticks = 1; ticks <= 40; ++ticks) {
@@ -216,6 +271,10 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
       const int components = Form1->ComponentCount();
       const bool failed = run.StepFailingAt(k);
       const LabelOutcome first = CheckFirstTick(*Form1, components, name);
+      if (failed && g_failed_size == cold_parts::kBlockBytes) {
+        cold_part_refused = true;
+        EXPECT_FALSE(first.created) << "only making the label takes a cold part";
+      }
       if (!failed) {
         EXPECT_TRUE(first.created && first.named && first.placed_on_form && first.visible && first.captioned);
         EXPECT_TRUE(run.app.backend.boxes.empty());
@@ -255,6 +314,7 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
   }
   EXPECT_GT(unnamed_cases, 0);
   EXPECT_GT(named_cases, 0);
+  EXPECT_TRUE(cold_part_refused) << "the new label's cold part never met a failure";
 }
 
 }  // namespace
