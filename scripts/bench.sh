@@ -5,16 +5,10 @@
 # e.g. scripts/bench.sh --reps 1 --window 2 for a quick look.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-if ! command -v gnuplot >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends gnuplot-nox >/dev/null
-fi
+"$root/scripts/setup.sh" gnuplot-nox
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSATOVI_BENCH=ON -DSATOVI_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target satovi_bench
+cmake --build "$build" -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target satovi_bench
 out="$root/bench/results"
 core="${BENCH_CORE:-$(( $(nproc) - 1 ))}"
 x_core="${BENCH_X_CORE:-$(( core > 0 ? core - 1 : 0 ))}"
