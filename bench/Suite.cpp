@@ -1,6 +1,7 @@
 // Runs every measurement in a process of its own, side by side, and prints the tables.
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ struct SuiteOptions {
   int reps = 3;
   double warm = 1.0;
   double window = 4.0;
-  std::vector<int> sizes = {1000, 2000, 4000, 8000, 16000};
+  std::vector<int> sizes = {1000, 2000, 4000, 8000};
   std::string out = "bench-results";
   bool search = true;
   bool x11 = true;
@@ -129,6 +130,8 @@ class XSession {
     const pid_t pid = fork();
     Check(pid >= 0, "a process for the display starts");
     if (pid == 0) {
+      // A suite that ends on a failed check takes its display with it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       for (int fd = 3; fd < 256; ++fd) {
         if (fd != keep_fd) close(fd);
       }
