@@ -9,12 +9,19 @@
 namespace qt {
 namespace {
 
-// Past this many dirty rectangles one full repaint is cheaper than a region of them.
-constexpr std::size_t kMaxDirtyRects = 32;
-// Captions change ten times a second, so thirty frames a second show every change; when the form
-// is large, painting keeps to a twentieth of the time, so that the timers keep theirs.
+// When a repaint goes to Qt. Invalidate only collects dirty parts; Flush hands them to Qt in one go,
+// so a tick slice that changes a thousand labels costs one repaint, not a thousand. The tick pump
+// calls Flush at the end of every slice, and a 0 ms timer calls it for changes made outside a
+// slice. The timer alone would not do: Qt runs a timer that has just fired at idle priority until
+// posted events have been sent, and in a real window on a loaded machine the timer alone let the
+// screen fall seconds behind the program. A repaint starts no sooner than kFrameMs after the end of
+// the one before, nor sooner than (kPaintShareDivisor - 1) times that one's own duration: captions
+// change ten times a second, so thirty frames a second show every change, and when the form is
+// large, painting keeps to a twentieth of the time, so that the timers keep theirs.
 constexpr int kFrameMs = 33;
 constexpr int kPaintShareDivisor = 20;
+// Past this many dirty rectangles one full repaint is cheaper than a region of them.
+constexpr std::size_t kMaxDirtyRects = 32;
 
 QRect ToQRect(const TRect& rect) {
   return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
@@ -72,7 +79,6 @@ void FormWidget::ScheduleFlush() {
 
 void FormWidget::Flush() {
   if (!dirty_all_ && dirty_.empty()) return;
-  // After a repaint of p ms the next waits (divisor - 1) p ms.
   const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, (kPaintShareDivisor - 1) * last_paint_ns_);
   if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
     flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));

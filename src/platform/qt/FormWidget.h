@@ -15,7 +15,9 @@ class TForm;
 namespace qt {
 
 // The window of a form. It paints the form's windowless controls itself, in the order in which they
-// were given the form as parent, and collects the parts that need repainting until Flush.
+// were given the form as parent. It is the one place that decides when a repaint goes to Qt: it
+// collects the parts that need repainting and paces the repaints (the rule is in FormWidget.cpp,
+// beside its constants).
 class FormWidget final : public QWidget, public FormWindow {
  public:
   FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame);
@@ -28,8 +30,8 @@ class FormWidget final : public QWidget, public FormWindow {
   void Invalidate(const TRect& rect) override;
   void InvalidateAll() override;
 
-  // Hands the collected dirty parts to Qt: at most one repaint per screen refresh, and at most a
-  // tenth of the time on painting when repaints grow expensive.
+  // Hands the collected dirty parts to Qt, or waits until the pacing allows it. The tick pump
+  // calls it at the end of each slice.
   void Flush();
 
   static QColor Resolve(TColor color, const QPalette& palette);

@@ -135,7 +135,9 @@ void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text)
 
 void QtBackend::RunLoop(TApplication& application) {
   if (quit_requested_) return;
-  pump_ = std::make_unique<TickPump>(application);
+  pump_ = std::make_unique<TickPump>(application, [this] {
+    if (main_window_) main_window_->Flush();
+  });
   pump_->Arm();
   QApplication::exec();
   pump_.reset();

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
+#include <utility>
 
-#include "FormWidget.h"
 #include "platform/Application.h"
 
 namespace qt {
@@ -16,7 +16,8 @@ constexpr int kContinuePriority = -100;
 
 }  // namespace
 
-TickPump::TickPump(TApplication& application) : application_(application) {
+TickPump::TickPump(TApplication& application, std::function<void()> after_slice)
+    : application_(application), after_slice_(std::move(after_slice)) {
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
   connect(&wake_, &QTimer::timeout, this, [this] { RunSlice(); });
@@ -52,9 +53,7 @@ void TickPump::RunSlice() {
   const bool more = application_.DispatchTicks(slice_end);
   in_slice_ = false;
   if (application_.Terminated()) return;
-  if (auto* form = application_.MainForm(); form != nullptr && form->Window() != nullptr) {
-    static_cast<FormWidget*>(form->Window())->Flush();
-  }
+  if (after_slice_) after_slice_();
   if (more) {
     continuation_posted_ = true;
     QCoreApplication::postEvent(this, new QEvent(kContinue), kContinuePriority);
