@@ -12,28 +12,17 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"
+#include "support/FakeBackend.h"
 
 namespace {
 
-class NullBackend final : public Backend {
+// The tests' headless backend, with text that grows with the font, so that the reader's scaling
+// of a layout made for another text height is exercised too.
+class FuzzBackend final : public FakeBackend {
  public:
-  struct Window final : FormWindow {
-    void SetCaption(std::string_view) override {}
-    void SetBounds(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void SetColor(TColor) override {}
-    void Show() override {}
-    void Invalidate(const TRect&) override {}
-    void InvalidateAll() override {}
-  };
-  struct Widget final : ControlWidget {
-    void SetBounds(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void SetCaption(std::string_view) override {}
-    void SetFont(const TFont&) override {}
-    void SetVisible(bool) override {}
-    void SetChecked(bool) override {}
-  };
-  // Text grows with the font, so that the reader's scaling of a layout made for another text
-  // height is exercised too.
+  TextMetrics& Metrics() override { return sizes_; }
+
+ private:
   struct TextSizes final : TextMetrics {
     TSize TextExtent(const TFont& font, std::string_view text) override {
       const std::int64_t height = font.height < 0 ? -static_cast<std::int64_t>(font.height) : font.height;
@@ -42,17 +31,7 @@ class NullBackend final : public Backend {
     }
     int ScreenPixelsPerInch() override { return 96; }
   };
-
-  TextMetrics& Metrics() override { return metrics_; }
-  std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override { return std::make_unique<Window>(); }
-  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override { return std::make_unique<Widget>(); }
-  void ShowErrorBox(std::string_view, std::string_view) override {}
-  void ShowFatalErrorBox(std::string_view, std::string_view) override {}
-  void RunLoop(TApplication&) override {}
-  void Quit() override {}
-
- private:
-  TextSizes metrics_;
+  TextSizes sizes_;
 };
 
 class TFuzzForm : public TForm {
@@ -80,7 +59,7 @@ const MethodBinding kMethods[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view layout(reinterpret_cast<const char*>(data), size);
   const TFormClass form_class{"TForm1", layout, kFields, kMethods};
-  NullBackend backend;
+  FuzzBackend backend;
   ManualClock clock;
   // A small capacity, so that layouts with several timers meet refusals as well.
   TApplication application(backend, clock, "/usr/bin/satovi", 4);

@@ -8,11 +8,7 @@
 #include "app/Unit1.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
+#include "support/Form1Probe.h"
 
 namespace {
 
@@ -44,9 +40,6 @@ class Form1Test : public ::testing::Test {
   }
   static int LabelCount() {
     return CountOf([](TComponent* c) { return std::string_view(c->Name()).starts_with("MojaLabela"); });
-  }
-  static std::string Status(int timers, int components) {
-    return "Broj satova u programu: " + IntToStr(timers) + ", broj kontrola: " + IntToStr(components);
   }
 
   FakeApp app;
@@ -180,7 +173,7 @@ TEST_F(Form1Test, TheCheckBoxPausesTheLabelsButNotTimer1) {
   ASSERT_TRUE(Form1->CheckBox1->Checked());
   RunTicks(8);
   EXPECT_EQ(TimerCount(), 9);
-  EXPECT_EQ(Form1->Label1->Caption(), Status(8, 3 + 7 + 2));
+  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(8, 3 + 7 + 2));
   EXPECT_EQ(LabelCount(), 2);
   EXPECT_EQ(TickLabel(2)->Caption(), "4");
   EXPECT_EQ(TickLabel(3)->Caption(), "4");
@@ -242,7 +235,7 @@ TEST_F(Form1SmallCapacityTest, ARefusedTimerIsShownAndStaysOwnedTaggedEnabledAnd
   EXPECT_EQ(app.backend.boxes[0].text, "Not enough timers available.");
 
   EXPECT_EQ(TimerCount(), 4);
-  EXPECT_EQ(Form1->Label1->Caption(), Status(3, 6));
+  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(3, 6));
   TTimer* refused = NewestTimer();
   ASSERT_NE(refused, nullptr);
   EXPECT_EQ(refused->Owner(), Form1);
@@ -255,7 +248,7 @@ TEST_F(Form1SmallCapacityTest, ARefusedTimerIsShownAndStaysOwnedTaggedEnabledAnd
   // Every later tick of Timer1 meets the same refusal; the refused timers are counted and never tick.
   RunTicks(6);
   EXPECT_EQ(app.backend.boxes.size(), 4u);
-  EXPECT_EQ(Form1->Label1->Caption(), Status(6, 3 + 5 + 2));
+  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(6, 3 + 5 + 2));
   EXPECT_EQ(TimerCount(), 7);
   EXPECT_TRUE(Form1->Timer1->Running());
   EXPECT_EQ(LabelCount(), 2);
@@ -331,7 +324,7 @@ TEST_F(Form1Test, ClosingTheFormEndsTheTicks) {
   EXPECT_EQ(app.backend.quits, 1);
   RunTicks(5);
   EXPECT_EQ(TimerCount(), 3);
-  EXPECT_EQ(Form1->Label1->Caption(), Status(2, 4));
+  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(2, 4));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ColdParts.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
+#include "support/Form1Probe.h"
 
 namespace {
 // The allocation that fails, counted from the arming: 0 when disarmed.
@@ -40,11 +41,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
 
 namespace {
 
@@ -94,10 +90,6 @@ class EmptiedPool {
   std::array<void*, 64> heads_{};
 };
 
-std::string Status(std::int32_t timers, int components) {
-  return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
-}
-
 template <class T>
 std::vector<T*> ComponentsOf(const TForm& form) {
   std::vector<T*> found;
@@ -140,57 +132,72 @@ class OneHandler {
   TTimer* target = nullptr;
 };
 
-// How far Timer1Timer got, read from what it left: the number of its ten steps that are done.
-int Timer1StepsDone(const TForm1& form, std::int32_t count_before, int components_before,
-                    const std::string& status_before) {
-  const TNotifyEvent handler = TNotifyEvent::Bind<&TForm1::SpawnedTimerTimer>(const_cast<TForm1*>(&form));
-  const bool caption = form.Label1->Caption() == status_before;
-  const bool counted = TForm1Probe::TimerCount(form) == count_before + 1;
-  const bool created = form.ComponentCount() == components_before + 1;
-  TTimer* timer = created ? dynamic_cast<TTimer*>(form.Components(components_before)) : nullptr;
-  const bool done[] = {
-      true,  // reading the counts changes nothing
-      true,  // nor does building the text
-      caption,
-      counted,
-      timer != nullptr,
-      timer != nullptr && (!timer->Enabled() || timer->Tag() == count_before + 1),
-      timer != nullptr && timer->Tag() == count_before + 1,
-      timer != nullptr && timer->OnTimer() == handler,
-      timer != nullptr && timer->Interval() == 100,
-      timer != nullptr && timer->Enabled() && timer->Running(),
-  };
-  int steps = 0;
-  while (steps < 10 && done[steps]) ++steps;
-  for (int i = steps; i < 10; ++i) EXPECT_FALSE(done[i] && i > 5) << "step " << i + 1 << " done after an undone one";
-  EXPECT_EQ(counted, steps >= 4);
-  EXPECT_EQ(created, steps >= 5);
-  return steps;
+// What a failed tick of Timer1 can leave, told apart by what the form shows.
+enum class Timer1Left {
+  Nothing,         // the status line and the counter as they were, no new timer
+  Status,          // the status line written (its repaint failed to be asked for), the counter as it was
+  StatusAndCount,  // the status line written and the counter raised, no new timer
+  IdleTimer,       // and a new timer that holds no system timer, so it never ticks
+  WholeTick,       // and a new timer running as every spawned timer does
+};
+
+struct Before {
+  std::int32_t count;
+  int components;
+  std::string caption;
+};
+
+// Reads what the tick left, checking on the way that the state is one a user could meet: no count
+// that the status line skips, and a new timer that either runs set up in full or does not run.
+Timer1Left ReadTimer1Left(const TForm1& form, const Before& before) {
+  const std::string status = Form1Status(before.count, before.components);
+  const bool written = form.Label1->Caption() == status;
+  if (!written) {
+    EXPECT_EQ(form.Label1->Caption(), before.caption) << "a status line half written";
+  }
+  const std::int32_t count = TForm1Probe::TimerCount(form);
+  EXPECT_TRUE(count == before.count || count == before.count + 1) << count;
+  const bool counted = count == before.count + 1;
+  EXPECT_TRUE(written || !counted) << "a count that the status line never showed";
+  EXPECT_LE(form.ComponentCount(), before.components + 1);
+  if (form.ComponentCount() == before.components) {
+    if (counted) return Timer1Left::StatusAndCount;
+    return written ? Timer1Left::Status : Timer1Left::Nothing;
+  }
+
+  EXPECT_TRUE(counted) << "a new timer without a count for it";
+  auto* timer = dynamic_cast<TTimer*>(form.Components(before.components));
+  EXPECT_NE(timer, nullptr);
+  if (timer == nullptr) return Timer1Left::Nothing;
+  EXPECT_EQ(timer->Owner(), &form);
+  if (!timer->Running()) return Timer1Left::IdleTimer;
+  EXPECT_EQ(timer->Tag(), count);
+  EXPECT_EQ(timer->OnTimer(), TNotifyEvent::Bind<&TForm1::SpawnedTimerTimer>(const_cast<TForm1*>(&form)));
+  EXPECT_EQ(timer->Interval(), 100u);
+  return Timer1Left::WholeTick;
 }
 
 TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
   // Some starting points, so that the lists and tables the handler appends to are met at
   // different fills.
-  std::set<int> failed_after;  // the steps done before a failure, over all cases
+  std::set<Timer1Left> seen;  // what the failures left, over all cases
   bool cold_part_refused = false;
   for (const int ticks : {0, 1, 2, 3, 5, 8, 13}) {
     for (long k = 1;; ++k) {
       SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
       OneHandler run(ticks, OneHandler::Keep::Timer1);
-      const std::int32_t count = TForm1Probe::TimerCount(*Form1);
-      const int components = Form1->ComponentCount();
-      const std::string status = Status(count, components);
+      const Before before{TForm1Probe::TimerCount(*Form1), Form1->ComponentCount(), std::string(Form1->Label1->Caption())};
       if (!run.StepFailingAt(k)) {
-        EXPECT_EQ(Timer1StepsDone(*Form1, count, components, status), 10);
+        EXPECT_EQ(ReadTimer1Left(*Form1, before), Timer1Left::WholeTick);
         EXPECT_TRUE(run.app.backend.boxes.empty());
         break;
       }
-      const int steps = Timer1StepsDone(*Form1, count, components, status);
-      ASSERT_LT(steps, 10) << "the handler failed but its every step is done";
-      failed_after.insert(steps);
+      const Timer1Left left = ReadTimer1Left(*Form1, before);
+      ASSERT_NE(left, Timer1Left::WholeTick) << "the handler failed but its whole tick is done";
+      seen.insert(left);
       if (g_failed_size == cold_parts::kBlockBytes) {
         cold_part_refused = true;
-        EXPECT_EQ(steps, 4) << "only making the timer takes a cold part";
+        EXPECT_EQ(left, Timer1Left::StatusAndCount) << "only making the timer takes a cold part";
       }
       ASSERT_EQ(run.app.backend.boxes.size(), 1u);
       EXPECT_EQ(run.app.backend.boxes[0].title, "satovi");
@@ -201,7 +208,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       const std::int32_t count_after = TForm1Probe::TimerCount(*Form1);
       const int components_after = Form1->ComponentCount();
       run.app.Step();
-      EXPECT_EQ(Form1->Label1->Caption(), Status(count_after, components_after));
+      EXPECT_EQ(Form1->Label1->Caption(), Form1Status(count_after, components_after));
       EXPECT_EQ(TForm1Probe::TimerCount(*Form1), count_after + 1);
       auto* next = dynamic_cast<TTimer*>(Form1->Components(Form1->ComponentCount() - 1));
       ASSERT_NE(next, nullptr);
@@ -210,13 +217,15 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       EXPECT_EQ(run.app.backend.boxes.size(), 1u);
     }
   }
-  // Building the status text or setting the caption (both leave two steps done), creating the
-  // timer and starting it all allocate, so a failure was met at each of them.
-  for (const int steps : {2, 4, 9}) EXPECT_TRUE(failed_after.count(steps)) << "no failure after step " << steps;
+  // Building and writing the status line, making the timer and starting it all allocate, so the
+  // failures left each of these partial states.
+  for (const Timer1Left left : {Timer1Left::Nothing, Timer1Left::StatusAndCount, Timer1Left::IdleTimer}) {
+    EXPECT_TRUE(seen.count(left)) << "no failure left state " << static_cast<int>(left);
+  }
   EXPECT_TRUE(cold_part_refused) << "the new timer's cold part never met a failure";
 }
 
-// What a failed first tick of a spawned timer left, checked against the order of its steps.
+// What a failed first tick of a spawned timer left, as the form shows it.
 struct LabelOutcome {
   bool created = false;
   bool named = false;

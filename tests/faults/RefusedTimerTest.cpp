@@ -5,20 +5,12 @@
 #include "app/Unit1.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
+#include "support/Form1Probe.h"
 
 namespace {
 
 constexpr std::size_t kCapacity = 8;  // Timer1 and seven spawned timers
 constexpr int kStormTicks = 2000;     // over three minutes of refusals at ten ticks a second
-
-std::string Status(std::int32_t timers, int components) {
-  return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
-}
 
 // Every tick of Timer1 past the capacity is refused at its last step. Each refusal must leave the
 // new timer exactly as far as the handler got, show one box, and stop nothing else.
@@ -35,7 +27,7 @@ TEST(RefusedTimers, LongStormShowsOneBoxPerTickAndLeavesEachTimerOwnedTaggedBoun
     ASSERT_EQ(TForm1Probe::TimerCount(*Form1), tick + 1);
     // The status line was written before the new timer existed, counting every earlier one,
     // refused or not.
-    ASSERT_EQ(Form1->Label1->Caption(), Status(tick, components_before));
+    ASSERT_EQ(Form1->Label1->Caption(), Form1Status(tick, components_before));
     // The newest timer; a label made in the same round may follow it in the list.
     TTimer* timer = nullptr;
     for (int i = Form1->ComponentCount() - 1; i >= 0 && timer == nullptr; --i) {

@@ -15,6 +15,7 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/qt/QtPlatform.h"
+#include "support/Form1Probe.h"
 
 namespace {
 
@@ -52,11 +53,6 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept { ::operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
 
 namespace {
 

@@ -11,11 +11,7 @@
 #include "platform/RunTime.h"
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/QtPlatform.h"
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
+#include "support/Form1Probe.h"
 
 // Form1 on the real Qt backend, with the clock given. Ends by checking that no window is left.
 template <class ClockType>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/Unit1.h"
+
+// Reads what the program keeps to itself.
+class TForm1Probe {
+ public:
+  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
+};
+
+// The status line as Timer1Timer writes it.
+inline std::string Form1Status(std::int32_t timers, int components) {
+  return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
+}
