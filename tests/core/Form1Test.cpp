@@ -221,42 +221,7 @@ TEST(Form1PlacementTest, LabelsOnAFormOfOneHundredPixelsOrLessUseTheBoundAsIs) {
   }
 }
 
-class Form1SmallCapacityTest : public Form1Test {
- protected:
-  Form1SmallCapacityTest() : Form1Test(3) {}
-};
-
-TEST_F(Form1SmallCapacityTest, ARefusedTimerIsShownAndStaysOwnedTaggedEnabledAndStopped) {
-  RunTicks(2);  // Timer1 and the timers tagged 2 and 3 take all three system timers
-  EXPECT_TRUE(app.backend.boxes.empty());
-  RunTicks(3);
-  ASSERT_EQ(app.backend.boxes.size(), 1u);
-  EXPECT_EQ(app.backend.boxes[0].title, "satovi");
-  EXPECT_EQ(app.backend.boxes[0].text, "Not enough timers available.");
-
-  EXPECT_EQ(TimerCount(), 4);
-  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(3, 6));
-  TTimer* refused = NewestTimer();
-  ASSERT_NE(refused, nullptr);
-  EXPECT_EQ(refused->Owner(), Form1);
-  EXPECT_EQ(refused->Tag(), 4);
-  EXPECT_EQ(refused->OnTimer(), TNotifyEvent::Bind<&TForm1::SpawnedTimerTimer>(Form1));
-  EXPECT_EQ(refused->Interval(), 100u);
-  EXPECT_TRUE(refused->Enabled());
-  EXPECT_FALSE(refused->Running());
-
-  // Every later tick of Timer1 meets the same refusal; the refused timers are counted and never tick.
-  RunTicks(6);
-  EXPECT_EQ(app.backend.boxes.size(), 4u);
-  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(6, 3 + 5 + 2));
-  EXPECT_EQ(TimerCount(), 7);
-  EXPECT_TRUE(Form1->Timer1->Running());
-  EXPECT_EQ(LabelCount(), 2);
-  EXPECT_EQ(TickLabel(4), nullptr);
-  EXPECT_EQ(TickLabel(3)->Caption(), "7");
-  EXPECT_EQ(app.application.Timers().RunningCount(), 3u);
-}
-
+// A refused timer and the storm of them that follows: tests/faults/RefusedTimerTest.cpp.
 TEST(Form1ErrorBoxTest, TheBoxIsTitledWithTheApplicationsTitle) {
   FakeApp app(1, "/opt/prog/SATOVI.EXE");
   app.application.CreateForm(Form1);
@@ -313,18 +278,11 @@ TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
   app.Run(100);
   EXPECT_EQ(Form1->ComponentCount(), 3 + 3001 + 3000);
   EXPECT_EQ(app.application.Timers().RunningCount(), 3002u);
+  // Closing the main form ends the program; that no handler runs after it is ApplicationTest's.
   Form1->Close();
   EXPECT_TRUE(app.application.Terminated());
-  Form1 = nullptr;
-}
-
-TEST_F(Form1Test, ClosingTheFormEndsTheTicks) {
-  RunTicks(2);
-  Form1->Close();
   EXPECT_EQ(app.backend.quits, 1);
-  RunTicks(5);
-  EXPECT_EQ(TimerCount(), 3);
-  EXPECT_EQ(Form1->Label1->Caption(), Form1Status(2, 4));
+  Form1 = nullptr;
 }
 
 }  // namespace

@@ -10,25 +10,8 @@
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
+// Broken layouts, every kind in one table, are in tests/faults/FormReaderFaultTest.cpp.
 namespace {
-
-struct ErrorRow {
-  const char* text;
-  int line;
-  const char* says;
-};
-
-void ExpectLayoutError(const ErrorRow& row, void (*read)(std::string_view)) {
-  try {
-    read(row.text);
-    ADD_FAILURE() << "no error for:\n" << row.text;
-  } catch (const ELayoutError& error) {
-    EXPECT_EQ(error.Line(), row.line) << row.text;
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind("Layout line " + std::to_string(row.line) + ": ", 0), 0u) << message;
-    EXPECT_NE(message.find(row.says), std::string::npos) << message;
-  }
-}
 
 TEST(ParseStoredLayoutTest, ReadsObjectsPropertiesAndValues) {
   const auto root = ParseStoredLayout(
@@ -54,28 +37,6 @@ TEST(ParseStoredLayoutTest, ReadsObjectsPropertiesAndValues) {
   ASSERT_EQ(root->children.size(), 1u);
   EXPECT_EQ(root->children[0]->line, 7);
   EXPECT_EQ(root->children[0]->properties[0].value.integer, 100);
-}
-
-TEST(ParseStoredLayoutTest, BrokenTextNamesItsLine) {
-  const ErrorRow rows[] = {
-      {"", 1, "holds no object"},
-      {"Left = 1\n", 1, "expected 'object'"},
-      {"end\n", 1, "'end' without an object"},
-      {"object A: TA\n  object B: TB\n  end\n", 4, "ends inside object A"},  // unbalanced
-      {"object A: TA\n  Caption = 'trunc", 2, "unterminated string"},       // truncated
-      {"object A: TA\n  Left =", 2, "expected a value"},
-      {"object A: TA\n  Left 5\nend", 2, "'='"},
-      {"object A: TA\n  Left = 12ab\nend", 2, "expected a number"},
-      {"object A: TA\n  Font.Style = [fsBold\nend", 2, "']'"},
-      {"object A: TA\n  Left = 1 2\nend", 2, "unexpected text after the value"},
-      {"object A TA\nend", 1, "':'"},
-      {"object A: TA\nend\nobject B: TB\nend", 3, "text after the end of the layout"},
-      // Only the form holds objects.
-      {"object A: TA\n  object B: TB\n    object C: TC\n", 3, "TB cannot hold other objects"},
-      {"object A: TA\n\x01\nend", 2, "not text"},
-      {"object A: TA\n  Caption = '\xff'\nend", 2, "not text"},
-  };
-  for (const ErrorRow& row : rows) ExpectLayoutError(row, [](std::string_view text) { ParseStoredLayout(text); });
 }
 
 // A form class of the tests' own, with one field and one handler.
@@ -185,42 +146,6 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
   timer->OnTimer()(timer);
   EXPECT_EQ(form->ticks, 1);
   delete form;
-}
-
-void LoadIntoTestForm(std::string_view text) {
-  auto* form = new TTestForm(Application);
-  try {
-    ReadForm(*form, text);
-  } catch (...) {
-    delete form;
-    throw;
-  }
-  delete form;
-}
-
-TEST(ReadFormTest, LayoutsThatCannotBeAppliedNameTheirLine) {
-  FakeApp app;
-  const ErrorRow rows[] = {
-      {"object T: TOther\nend", 1, "TOther"},
-      {"object T: TTestForm\n  object B1: TButton\n  end\nend", 2, "unknown class TButton"},
-      {"object T: TTestForm\n  Colour = clRed\nend", 2, "unknown property Colour of TTestForm"},
-      {"object T: TTestForm\n  object T1: TTimer\n    Caption = 'x'\n  end\nend", 3, "unknown property Caption of TTimer"},
-      {"object T: TTestForm\n  object T1: TTimer\n    OnTimer = Missing\n  end\nend", 3, "unknown handler Missing"},
-      {"object T: TTestForm\n  OnCreate = 5\nend", 2, "bad value for OnCreate"},
-      {"object T: TTestForm\n  Left = 'x'\nend", 2, "bad value for Left: expected a number"},
-      {"object T: TTestForm\n  Left = 99999999999\nend", 2, "bad value for Left: number out of range"},
-      {"object T: TTestForm\n  Visible = Yes\nend", 2, "expected True or False"},
-      {"object T: TTestForm\n  Color = clPurple\nend", 2, "unknown colour"},
-      {"object T: TTestForm\n  Font.Style = [fsHuge]\nend", 2, "unknown font style fsHuge"},
-      {"object T: TTestForm\n  object T1: TTimer\n    Interval = -1\n  end\nend", 3, "number out of range"},
-      {"object T: TTestForm\n  object A1: TLabel\n  end\n  object a1: TTimer\n  end\nend", 4, "already exists"},
-      {"object T: TTestForm\n  object Label1: TTimer\n  end\nend", 2, "field Label1 is not of class TTimer"},
-      {"object T: TTestForm\n  object L1: TLabel\n    object L2: TLabel\n    end\n  end\nend", 3,
-       "TLabel cannot hold other objects"},
-  };
-  for (const ErrorRow& row : rows) ExpectLayoutError(row, LoadIntoTestForm);
-  EXPECT_EQ(app.application.ComponentCount(), 0);
-  EXPECT_EQ(app.application.Timers().RunningCount(), 0u);
 }
 
 }  // namespace

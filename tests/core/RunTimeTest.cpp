@@ -85,13 +85,21 @@ TEST(FormatTest, FillsDirectivesInOrder) {
 }
 
 TEST(FormatTest, RejectsBadDirectivesAndMissingArguments) {
-  const char* const bad[] = {"%d", "%d %d", "%s", "%5d", "%", "tail %"};
-  for (const char* format : bad) {
-    const std::initializer_list<std::int32_t> one{1};
-    const std::initializer_list<std::int32_t> none{};
-    // "%d" alone is bad only without an argument; the others are bad with one too.
-    const bool needs_none = std::string_view(format) == "%d" || std::string_view(format) == "%d %d";
-    EXPECT_THROW(Format(format, needs_none ? none : one), EConvertError) << format;
+  struct Row {
+    const char* format;
+    std::initializer_list<std::int32_t> args;
+  };
+  const Row rows[] = {
+      {"%d", {}},         // no argument for it
+      {"%d %d", {}},      // none for the first
+      {"%d %d", {1}},     // one too few: none for the second
+      {"%s", {1}},        // only %d and %% are known
+      {"%5d", {1}},
+      {"%", {1}},         // a directive cut off
+      {"tail %", {1}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_THROW(Format(row.format, row.args), EConvertError) << row.format << " with " << row.args.size();
   }
   try {
     Format("%x", {1});

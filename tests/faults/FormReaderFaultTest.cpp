@@ -36,6 +36,8 @@ void Entry() {
   Application->Run();
 }
 
+// Every kind of broken layout, each once: the reader's own faults (text that is no layout) and the
+// faults of applying a layout to its form class.
 struct Case {
   const char* fault;
   std::string layout;
@@ -77,6 +79,13 @@ const Case kCases[] = {
     {"truncated in a string", "object Form1: TFaultForm\n  Caption = 'For", "Layout line 2: unterminated string."},
     {"truncated in a set", "object Form1: TFaultForm\n  Font.Style = [fsBold", "Layout line 2: expected ']' to close the set."},
     {"truncated after a name", "object Form1: TFaultForm\n  object Label1", "Layout line 2: expected ':' after the object name."},
+    {"a property before any object", "Left = 1\n", "Layout line 1: expected 'object'"},
+    {"'end' before any object", "end\n", "Layout line 1: 'end' without an object."},
+    {"letters in a number", Wrap("  Left = 12ab\n"), "Layout line 2: expected a number."},
+    {"no colon after the object name", "object Form1 TFaultForm\nend\n", "Layout line 1: expected ':' after the object name."},
+    {"a handler given as a number", Wrap("  OnCreate = 5\n"),
+     "Layout line 2: bad value for OnCreate: expected the name of a handler."},
+    {"a control character", Wrap("\x01\n"), "Layout line 2: the layout is not text."},
     {"empty text", "", "Layout line 1: the layout holds no object."},
     {"another form class", "object Form1: TForm2\nend\n", "Layout line 1: the layout is of class TForm2, not TFaultForm."},
     {"a NUL byte", Wrap(std::string("  Caption = 'a\0b'\n", 18)), "Layout line 2: the layout is not text."},

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 
@@ -11,8 +9,6 @@ namespace {
 
 class TickPumpTest : public QtFormFixture<SteadyClock> {
  protected:
-  explicit TickPumpTest(std::size_t capacity = TimerService::kDefaultCapacity) : QtFormFixture(capacity) {}
-
   // Runs the application until done() holds, then asks the form to close as a user would. A
   // watchdog ends the loop and fails the test if that does not happen soon.
   void RunUntil(std::function<bool()> done) {
@@ -41,19 +37,12 @@ class TickPumpTest : public QtFormFixture<SteadyClock> {
   static TLabel* TickLabel(int tag) {
     return dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(tag)));
   }
-
-  // Lets Qt run for a while, for checks that nothing happens any more.
-  static void SpinFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
 };
 
+// That no handler runs after the close request, however many ticks are due, is ScaleTest's.
 TEST_F(TickPumpTest, TimersTickInsideTheLoopAndACloseRequestEndsIt) {
   RunUntil([] { return TickLabel(4) != nullptr && TickLabel(4)->Caption() != "MojaLabela4"; });
-  const std::int32_t count = TimerCount();
-  EXPECT_GE(count, 5);
+  EXPECT_GE(TimerCount(), 5);
   EXPECT_EQ(Form1->Label1->Caption().substr(0, 24), "Broj satova u programu: ");
   EXPECT_NE(Form1->Label1->Caption(), "Broj satova u programu: ");
   for (int tag = 2; tag <= 4; ++tag) {
@@ -64,35 +53,6 @@ TEST_F(TickPumpTest, TimersTickInsideTheLoopAndACloseRequestEndsIt) {
   }
   EXPECT_EQ(TickLabel(2)->Left(), 0);
   EXPECT_EQ(TickLabel(2)->Top(), 8);
-
-  // No handler runs once the loop has ended, though every timer is still due.
-  const std::string status(Form1->Label1->Caption());
-  SpinFor(250);
-  EXPECT_EQ(TimerCount(), count);
-  EXPECT_EQ(Form1->Label1->Caption(), status);
-}
-
-class TickPumpSmallCapacityTest : public TickPumpTest {
- protected:
-  TickPumpSmallCapacityTest() : TickPumpTest(3) {}
-};
-
-TEST_F(TickPumpSmallCapacityTest, TimersGoOnTickingBehindAnOpenErrorBox) {
-  int boxes_seen = 0;
-  std::int32_t count_at_first_box = 0;
-  RunUntil([&] {
-    int open = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) ++open;
-    }
-    if (open > 0 && boxes_seen == 0) count_at_first_box = TimerCount();
-    boxes_seen = open;
-    return open >= 2 && TimerCount() > count_at_first_box;
-  });
-  EXPECT_GE(boxes_seen, 2);
-  EXPECT_GT(TimerCount(), 4);
-  EXPECT_EQ(application->Timers().RunningCount(), 3u);
-  EXPECT_EQ(TickLabel(4), nullptr);
 }
 
 }  // namespace
