@@ -25,7 +25,7 @@ class TCheckBox : public TControl {
   // property of that path.
   static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form);
 
-  // The widget reports a click.
+  // Turns the box over, as a click does. (The real widget reports its new state through SetChecked.)
   void Click() { SetChecked(!checked_); }
 
  protected:

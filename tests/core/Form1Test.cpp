@@ -24,9 +24,7 @@ class Form1Test : public ::testing::Test {
   // Runs until Timer1 has ticked n times in all, with every spawned timer due by then.
   void RunTicks(int n) { app.Run(100 * n - app.clock.Now().count()); }
   static std::int32_t TimerCount() { return TForm1Probe::TimerCount(*Form1); }
-  static TLabel* TickLabel(std::int32_t tag) {
-    return dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(tag)));
-  }
+  static TLabel* TickLabel(std::int32_t tag) { return ::TickLabel(*Form1, tag); }
   static TTimer* NewestTimer() {
     for (int i = Form1->ComponentCount() - 1; i >= 0; --i) {
       if (auto* timer = dynamic_cast<TTimer*>(Form1->Components(i))) return timer;
@@ -207,7 +205,7 @@ TEST(Form1PlacementTest, LabelsOnAFormOfOneHundredPixelsOrLessUseTheBoundAsIs) {
     Form1->WindowBoundsChanged(532, 374, row.width, row.height);
     app.Run(400);
     for (int i = 0; i < 3; ++i) {
-      auto* label = dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(i + 2)));
+      TLabel* label = TickLabel(*Form1, i + 2);
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->Left(), row.lefts[i]) << row.width << "x" << row.height << " " << label->Name();
       EXPECT_EQ(label->Top(), row.tops[i]) << row.width << "x" << row.height << " " << label->Name();
@@ -215,8 +213,8 @@ TEST(Form1PlacementTest, LabelsOnAFormOfOneHundredPixelsOrLessUseTheBoundAsIs) {
     }
     // A label far outside the client area is still counted and updated.
     app.Run(100);
-    EXPECT_EQ(Form1->FindComponent("MojaLabela2") != nullptr, true);
-    EXPECT_EQ(dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela2"))->Caption(), "6");
+    ASSERT_NE(TickLabel(*Form1, 2), nullptr);
+    EXPECT_EQ(TickLabel(*Form1, 2)->Caption(), "6");
     Form1 = nullptr;
   }
 }

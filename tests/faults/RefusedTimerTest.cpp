@@ -64,9 +64,9 @@ TEST(RefusedTimers, LongStormShowsOneBoxPerTickAndLeavesEachTimerOwnedTaggedBoun
   }
   EXPECT_EQ(labels, static_cast<int>(kCapacity) - 1);
   for (int tag = 2; tag <= static_cast<int>(kCapacity); ++tag) {
-    EXPECT_NE(Form1->FindComponent("MojaLabela" + std::to_string(tag)), nullptr) << tag;
+    EXPECT_NE(TickLabel(*Form1, tag), nullptr) << tag;
   }
-  EXPECT_EQ(Form1->FindComponent("MojaLabela" + std::to_string(kCapacity + 1)), nullptr);
+  EXPECT_EQ(TickLabel(*Form1, kCapacity + 1), nullptr);
 }
 
 }  // namespace

@@ -34,9 +34,7 @@ class TickPumpTest : public QtFormFixture<SteadyClock> {
   }
 
   static std::int32_t TimerCount() { return TForm1Probe::TimerCount(*Form1); }
-  static TLabel* TickLabel(int tag) {
-    return dynamic_cast<TLabel*>(Form1->FindComponent("MojaLabela" + IntToStr(tag)));
-  }
+  static TLabel* TickLabel(int tag) { return ::TickLabel(*Form1, tag); }
 };
 
 // That no handler runs after the close request, however many ticks are due, is ScaleTest's.

@@ -11,6 +11,11 @@ class TForm1Probe {
   static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
 };
 
+// The label that the spawned timer tagged `tag` keeps, or null while it has made none.
+inline TLabel* TickLabel(const TForm1& form, std::int32_t tag) {
+  return dynamic_cast<TLabel*>(form.FindComponent("MojaLabela" + std::to_string(tag)));
+}
+
 // The status line as Timer1Timer writes it.
 inline std::string Form1Status(std::int32_t timers, int components) {
   return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
