@@ -2,6 +2,12 @@
 #include "platform/Application.h"
 #include "platform/qt/QtPlatform.h"
 
+// A test twin of the program is built with a small timer capacity, so that it meets the refusal of
+// a further timer within seconds.
+#ifndef SATOVI_TIMER_CAPACITY
+#define SATOVI_TIMER_CAPACITY TimerService::kDefaultCapacity
+#endif
+
 namespace {
 void Entry() {
   Application->Initialize();
@@ -10,4 +16,4 @@ void Entry() {
 }
 }  // namespace
 
-int main(int argc, char* argv[]) { return qt::RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return qt::RunProgram(argc, argv, Entry, SATOVI_TIMER_CAPACITY); }

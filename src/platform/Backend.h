@@ -53,7 +53,8 @@ class Backend {
   virtual std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) = 0;
   virtual std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
 
-  // Shows an error without waiting for it to be answered; input to the forms is blocked until it is.
+  // Shows an error without waiting for it to be answered; input to the forms is blocked until it is,
+  // but a close request to the main form still ends the program.
   virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
   // Shows an error and waits for it to be answered; used when no message loop runs.
   virtual void ShowFatalErrorBox(std::string_view title, std::string_view text) = 0;

@@ -7,8 +7,9 @@
 #include "platform/qt/QtPlatform.h"
 
 // Runs a program's entry as its process would, on the real Qt backend and the offscreen platform;
-// returns the exit code.
-inline int RunOffscreen(void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity) {
+// returns the exit code. The timers run on the clock given, or on the real one.
+inline int RunOffscreen(void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity,
+                        const Clock& clock = SteadyClock()) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "satovi";
@@ -16,6 +17,5 @@ inline int RunOffscreen(void (*entry)(), std::size_t timer_capacity = TimerServi
   QApplication app(argc, argv);
   qt::ConfigureQt(app);
   qt::QtBackend backend;
-  SteadyClock clock;
   return RunApplication(backend, clock, "/usr/bin/satovi", entry, timer_capacity);
 }

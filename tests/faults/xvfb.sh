@@ -1,9 +1,9 @@
 # Sourced by the tests that run the real binary: a virtual display of the test's own, without a
-# window manager, stopped when the test ends.
+# window manager unless one is named (start_xvfb openbox), stopped when the test ends.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
 start_xvfb() {
-  xsession_start none
+  xsession_start "${1:-none}"
   xvfb_pid="$xsession_xvfb_pid"
   trap stop_xvfb EXIT
 }
@@ -11,4 +11,12 @@ stop_xvfb() { xsession_stop; }
 # Waits (at most 20 s) for a window of that exact title and prints its id.
 wait_for_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+# Waits (at most 20 s) until the window manager has framed that window.
+wait_for_frame() {
+  local deadline=$((SECONDS + 20))
+  until xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.02
+  done
 }

@@ -4,12 +4,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 #include "QtFormFixture.h"
-#include "platform/Exceptions.h"
 
 namespace {
 
@@ -151,40 +148,6 @@ TEST_F(QtFormTest, ClicksOnTheCheckBoxToggleChecked) {
   }
   Form1->CheckBox1->SetChecked(false);
   EXPECT_FALSE(box->isChecked());
-}
-
-QList<QMessageBox*> OpenBoxes() {
-  QList<QMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) boxes.append(box);
-  }
-  return boxes;
-}
-
-TEST_F(QtFormTest, AnErrorBoxIsModalWithoutBlockingAndOneMoreGoesOnTop) {
-  Form1->Show();
-  application->ShowException(EOutOfResources("Not enough timers available"));
-  ASSERT_EQ(OpenBoxes().size(), 1);  // returned with the box open
-  QMessageBox* box = OpenBoxes().front();
-  EXPECT_EQ(box->windowTitle(), "satovi");
-  EXPECT_EQ(box->text(), "Not enough timers available.");
-  EXPECT_EQ(box->icon(), QMessageBox::Critical);
-  ASSERT_EQ(box->buttons().size(), 1);
-  EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
-  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-  EXPECT_EQ(QApplication::activeModalWidget(), box);
-
-  application->ShowException(EOutOfResources("Not enough timers available"));
-  ASSERT_EQ(OpenBoxes().size(), 2);
-  QWidget* top = QApplication::activeModalWidget();
-  EXPECT_NE(top, box);
-
-  // Answering a box closes and frees it.
-  static_cast<QMessageBox*>(top)->button(QMessageBox::Ok)->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(OpenBoxes().size(), 1);
-  EXPECT_EQ(QApplication::activeModalWidget(), box);
-  // The other one is still open when the form goes, and goes with it.
 }
 
 }  // namespace

@@ -116,14 +116,8 @@ std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, F
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
-  // Shown without a nested loop of its own, so that any number of boxes can stack up while the
-  // timers go on; application-modal, so the forms take no input while one is open.
-  // Parented to the main window, so that boxes still open when it goes are freed with it.
-  auto* box = new QMessageBox(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok,
-                              main_window_.data());
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::ApplicationModal);
-  box->show();
+  // Over the main window, so that boxes still open when it goes are freed with it.
+  boxes_.Show(main_window_.data(), ToQString(title), ToQString(text));
 }
 
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
@@ -162,7 +156,7 @@ void ConfigureQt(QApplication& app) {
   app.setQuitOnLastWindowClosed(false);
 }
 
-int RunProgram(int argc, char* argv[], void (*entry)()) {
+int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "", problem.c_str());
     return 1;
@@ -179,7 +173,7 @@ int RunProgram(int argc, char* argv[], void (*entry)()) {
   CloseOnSignal close_on_signal;
   QtBackend backend;
   SteadyClock clock;
-  const int code = RunApplication(backend, clock, path, entry);
+  const int code = RunApplication(backend, clock, path, entry, timer_capacity);
   // Closed by a signal: the exit code says so as a shell does for a process the signal ended
   // (128 + its number), so that scripts can tell an interrupted run from one the user closed.
   if (code == 0 && CloseOnSignal::Received() != 0) return 128 + CloseOnSignal::Received();

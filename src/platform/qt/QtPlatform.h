@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "ErrorBoxes.h"
 #include "FormWidget.h"
 #include "FrameExtents.h"
 #include "QtFonts.h"
 #include "platform/Backend.h"
+#include "platform/TimerService.h"
 
 class QApplication;
 
@@ -24,6 +26,7 @@ class QtBackend final : public Backend {
 
   TextMetrics& Metrics() override { return fonts_; }
   FontCache& Fonts() { return fonts_; }
+  ErrorBoxes& Boxes() { return boxes_; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
   std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
@@ -33,6 +36,7 @@ class QtBackend final : public Backend {
 
  private:
   FontCache fonts_;
+  ErrorBoxes boxes_;
   std::optional<FrameExtents> frame_;
   QPointer<FormWidget> main_window_;
   std::unique_ptr<TickPump> pump_;
@@ -45,6 +49,6 @@ void ConfigureQt(QApplication& app);
 
 // The whole process of a program on this layer: Qt, the application object, the entry, the
 // last-resort error box, the exit code.
-int RunProgram(int argc, char* argv[], void (*entry)());
+int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
 
 }  // namespace qt

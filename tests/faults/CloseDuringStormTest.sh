@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A twin of the program that runs out of timers within seconds, in a real window under openbox. With
+# the check box ticked, every tick of Timer1 is refused and opens another error box. Clicks and keys
+# on the form do nothing while the boxes are open, and a close request through the window manager
+# still ends the program at once with exit code 0, however it is made: the frame's close button,
+# Alt+F4 on the form, or the request a taskbar sends (wmctrl -c).
+source "$(dirname "$0")/xvfb.sh"
+binary="$1"
+limit_ms="$2"  # from the close request to the end of the process
+title="$(basename "$binary")"  # the boxes' caption: the application's title
+start_xvfb openbox
+
+boxes() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l; }
+# The top-left tick label, where no box lies: it changes only while the check box is unticked.
+label_shot() { import -window "$form" -crop 40x13+0+8 +repage "$1"; }
+shots="$(mktemp -d)"
+trap 'stop_xvfb; rm -rf "$shots"' EXIT
+
+# Waits until at least $1 boxes are open; with "bound", until their number has stopped growing while
+# the storm goes on. A new box takes the focus, so the form keeps it only once no more open.
+wait_for_boxes() {
+  local deadline=$((SECONDS + 30)) last=-1 now
+  while true; do
+    now="$(boxes)"
+    if [ "$1" = bound ]; then
+      if [ "$now" -gt 3 ] && [ "$now" -eq "$last" ]; then return; fi
+    elif [ "$now" -ge "$1" ]; then
+      return
+    fi
+    [ $SECONDS -lt $deadline ] || { echo "$way: $now error boxes open, not $1"; exit 1; }
+    last="$now"
+    sleep 0.5
+  done
+}
+# A click on the check box, or Space with the form active, would untick it and set the labels going.
+expect_no_input() {
+  label_shot "$shots/before.png"
+  "$@"
+  sleep 0.5
+  label_shot "$shots/after.png"
+  [ "$(compare -metric AE "$shots/before.png" "$shots/after.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+    { echo "$way: the form took input while error boxes were open"; exit 1; }
+}
+
+for way in button wmctrl alt+F4; do
+  timeout 60 "$binary" &
+  program=$!
+  form="$(wait_for_window Form1)"
+  [ -n "$form" ] && wait_for_frame "$form" || { echo "no framed window"; exit 1; }
+  xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1
+  case "$way" in
+    button)
+      wait_for_boxes 3
+      expect_no_input xdotool mousemove --window "$form" 24 328 click 1 ;;
+    wmctrl) wait_for_boxes 3 ;;
+    alt+F4)
+      wait_for_boxes bound
+      expect_no_input xdotool windowactivate --sync "$form" key --clearmodifiers space ;;
+  esac
+
+  open="$(boxes)"
+  read -r x y width < <(xwininfo -id "$form" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^ *Width:/{w=$2} END{print x, y, w}')
+  read -r _ right top _ < <(xprop -id "$form" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  start=$(date +%s%N)
+  case "$way" in
+    button) xdotool mousemove $((x + width + right - 10)) $((y - top + 9)) click 1 ;;
+    wmctrl) wmctrl -i -c "$form" ;;
+    alt+F4) xdotool windowactivate --sync "$form" key --clearmodifiers alt+F4 ;;
+  esac
+  while kill -0 "$program" 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 10000 ]; do sleep 0.005; done
+  elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  set +e
+  wait "$program"
+  status=$?
+  set -e
+  [ "$status" -ne 124 ] || { echo "$way: still running after the close request"; exit 1; }
+  [ "$status" -eq 0 ] || { echo "$way: exit code $status"; exit 1; }
+  [ "$elapsed_ms" -le "$limit_ms" ] || { echo "$way: ended $elapsed_ms ms after the close request"; exit 1; }
+  echo "$way: closed with $open error boxes open, ended after $elapsed_ms ms, exit code 0"
+done
