@@ -73,9 +73,11 @@ TEST_F(ErrorBoxesTest, BoxesStackWithoutBlockingAndOnlyTheNewestTakesInputUntilA
   Answer(first);
   EXPECT_EQ(OpenBoxes().size(), 2);
 
-  // Answering the newest closes and frees it, and the one below takes input.
+  // Answering the newest closes and frees it, and the one below takes input and the focus.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(second, 1000));
   Answer(second);
   EXPECT_EQ(OpenBoxes(), QList<QMessageBox*>{first});
+  EXPECT_TRUE(QTest::qWaitForWindowActive(first, 1000));
   QTest::keyClick(first, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(OpenBoxes().isEmpty());

@@ -58,8 +58,12 @@ void ErrorBoxes::Show(QWidget* parent, const QString& title, const QString& text
   auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);  // a message box would be application-modal
-  // Answered or freed with its parent, it is no longer open.
-  connect(box, &QDialog::finished, this, [this, box] { Forget(box); });
+  // Answered or freed with its parent, it is no longer open. Once answered, the box below takes the
+  // focus, as it would from a stack of modal boxes; not while the parent frees them all.
+  connect(box, &QDialog::finished, this, [this, box] {
+    Forget(box);
+    if (!open_.empty()) open_.back().box->activateWindow();
+  });
   connect(box, &QObject::destroyed, this, [this, box] { Forget(box); });
   if (open_.empty()) qApp->installEventFilter(this);
   open_.push_back({box, title, text, 0});
