@@ -47,7 +47,9 @@ class ErrorBoxesTest : public QtFormFixture<ManualClock> {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   QCheckBox* CheckBox() const { return Widget()->findChild<QCheckBox*>(); }
-  void ClickCheckBox() const { QTest::mouseClick(CheckBox(), Qt::LeftButton, {}, QPoint(30, CheckBox()->height() / 2)); }
+  void ClickCheckBox() const {
+    QTest::mouseClick(CheckBox(), Qt::LeftButton, {}, QPoint(30, CheckBox()->height() / 2));
+  }
 };
 
 TEST_F(ErrorBoxesTest, BoxesStackWithoutBlockingAndOnlyTheNewestTakesInputUntilAllAreAnswered) {
