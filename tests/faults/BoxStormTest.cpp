@@ -19,11 +19,7 @@
 #include "platform/Application.h"
 #include "platform/qt/ErrorBoxes.h"
 #include "platform/qt/QtPlatform.h"
-
-class TForm1Probe {
- public:
-  static std::int32_t TimerCount(const TForm1& form) { return form.TimerCount; }
-};
+#include "support/Form1Probe.h"
 
 namespace {
 
