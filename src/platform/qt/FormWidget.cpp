@@ -169,7 +169,7 @@ void FormWidget::ReportBounds() {
   // A minimised form keeps the size it had before.
   if (isMinimized() || !isVisible()) return;
   const QRect client = geometry();
-  const std::optional<FrameExtents> framed = CurrentFrameExtents(*this);
+  const std::optional<FrameExtents> framed = frame_watcher_.Current();
   if (framed && !frame_.known) {
     // The window manager did not announce its frame before the window was shown: now that the
     // frame is there, fit the window into the form's outer bounds once.

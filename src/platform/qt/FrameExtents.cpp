@@ -91,17 +91,6 @@ FrameExtents QueryFrameExtents() {
   return extents;
 }
 
-std::optional<FrameExtents> CurrentFrameExtents(const QWidget& window) {
-  xcb_connection_t* connection = Connection();
-  const WId id = window.internalWinId();
-  if (connection == nullptr || id == 0) return std::nullopt;
-  const std::vector<uint32_t> values =
-      Cardinals(connection, static_cast<xcb_window_t>(id), Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
-  if (values.size() != 4) return std::nullopt;
-  return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                      static_cast<int>(values[3])};
-}
-
 FrameWatcher::FrameWatcher(const QWidget& window, std::function<void()> changed)
     : window_(window), changed_(std::move(changed)) {
   if (xcb_connection_t* connection = Connection()) {
@@ -112,6 +101,15 @@ FrameWatcher::FrameWatcher(const QWidget& window, std::function<void()> changed)
 
 FrameWatcher::~FrameWatcher() {
   if (extents_atom_ != 0) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::optional<FrameExtents> FrameWatcher::Current() const {
+  const WId id = window_.internalWinId();
+  if (extents_atom_ == 0 || id == 0) return std::nullopt;
+  const std::vector<uint32_t> values = Cardinals(Connection(), static_cast<xcb_window_t>(id), extents_atom_, XCB_ATOM_CARDINAL);
+  if (values.size() != 4) return std::nullopt;
+  return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                      static_cast<int>(values[3])};
 }
 
 bool FrameWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
