@@ -31,6 +31,10 @@ until [ -f "$work/shots/satovi.png" ]; do
 done
 display="$(sed -n 's/.*virtual display \(:[0-9]*\).*/\1/p' "$work/run.log")"
 [ -n "$display" ] || fail "run.sh does not say which display it started"
+# The display's server and window manager, which run.sh started, by their process ids: the display
+# number itself may be taken again at once by another display on the machine.
+helpers="$(ps -o pid=,comm= --ppid "$run" | awk '$2 == "Xvfb" || $2 == "openbox" {print $1}')"
+[ "$(echo "$helpers" | wc -w)" -eq 2 ] || fail "run.sh did not start one Xvfb and one openbox: $(ps -o pid=,comm= --ppid "$run")"
 
 # The first screenshot shows the window at its place: hardly a dark pixel inside, only dark ones
 # around it (the bare root window of the virtual display is black).
@@ -48,5 +52,7 @@ status=$?
 run=""
 [ "$status" -eq 130 ] || fail "exit code $status after Ctrl+C, expected 130"
 sleep 0.5
-[ ! -e "/tmp/.X11-unix/X${display#:}" ] || fail "the virtual display $display is still there"
-echo "ok: Ctrl+C ends run.sh with 130, and its display is gone"
+for pid in $helpers; do
+  ! kill -0 "$pid" 2>/dev/null || fail "$(ps -o comm= -p "$pid") of the virtual display is still running"
+done
+echo "ok: Ctrl+C ends run.sh with 130, and its display and window manager are gone"
