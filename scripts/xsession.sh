@@ -3,6 +3,7 @@
 #
 #   xsession_start [openbox|icewm|none] [log folder] [arguments of the window manager]
 #       exports DISPLAY; fails when the display or the window manager does not come up
+#   xsession_prepare_keys                             before the first synthetic key (xdotool)
 #   xsession_stop                                     ends both; the caller runs it on exit
 #
 # A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it manages windows, and a
@@ -16,6 +17,7 @@
 xsession_xvfb_pid=""
 xsession_wm_pid=""
 xsession_icewm_config=""
+xsession_probes=0
 
 xsession_start() {
   local wm="${1:-openbox}" logs="${2:-}"
@@ -50,10 +52,11 @@ xsession_start() {
 
 # True once the window manager frames a freshly mapped window (at most 20 s).
 xsession_wait_for_wm() {
-  local deadline=$((SECONDS + 20)) attempt=0 probe name i
+  local deadline=$((SECONDS + 20)) probe name i
   while [ $SECONDS -lt $deadline ]; do
-    attempt=$((attempt + 1))
-    name="xsession-probe-$$-$attempt"
+    # A name never used before: the window of an ended probe may linger on the server for a moment.
+    xsession_probes=$((xsession_probes + 1))
+    name="xsession-probe-$$-$xsession_probes"
     xev -geometry 16x16+0+0 -name "$name" >/dev/null 2>&1 &
     probe=$!
     for i in $(seq 40); do
@@ -78,6 +81,14 @@ xsession_framed() {
   read -r root parent < <(xwininfo -name "$1" -tree 2>/dev/null |
     awk '/Root window id:/{r=$4} /Parent window id:/{p=$4} END{print r, p}')
   [ -n "$parent" ] && [ "$parent" != "$root" ]
+}
+
+# The first synthetic key switches the server's keyboard to its test device, and the window manager
+# reloads its key bindings when the keyboard changes: a key that arrives during the reload may miss
+# its binding. So one harmless key first, then a fresh probe framed, which the manager handles only
+# after the reload: the keys sent from then on meet the bindings in place.
+xsession_prepare_keys() {
+  xdotool key shift && xsession_wait_for_wm
 }
 
 xsession_stop() {

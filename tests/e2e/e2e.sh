@@ -15,7 +15,17 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   exit 1
+}
+# wait_for SECONDS COMMAND...: polls until the command succeeds
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
 }
 # Waits for the window named Form1 and prints its id.
 wait_for_form1() { timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1; }

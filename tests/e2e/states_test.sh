@@ -11,7 +11,7 @@ source "$(dirname "$0")/e2e.sh"
 sed 's|<keyboard>|<keyboard><keybind key="W-F9"><action name="ToggleDecorations"/></keybind>|' \
   /etc/xdg/openbox/rc.xml >"$work/rc.xml"
 xsession_start openbox "$work" --config-file "$work/rc.xml" || fail "no display with openbox"
-xdotool key shift  # openbox reloads its key bindings at the first synthetic key
+xsession_prepare_keys || fail "openbox does not frame a window after the first key"
 
 screen_bounds() { outer_bounds "$window"; }
 reported_bounds() { tail -n 1 "$work/program.log" | awk '{print $2, $3, $4, $5}'; }

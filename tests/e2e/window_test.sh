@@ -8,45 +8,21 @@ set -uo pipefail
 wm="$1"
 binary="$2"
 icon="$3"
-work="$(mktemp -d)"
 here="$(dirname "$0")"
-source "$here/../../scripts/xsession.sh"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do echo "--- $(basename "$log")"; cat "$log"; done
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
-  exit 1
-}
-wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do [ $SECONDS -ge $deadline ] && return 1; sleep 0.05; done
-}
+source "$here/e2e.sh"
 
 xsession_start "$wm" "$work" || fail "no display with $wm"
-# openbox reloads its key bindings at the first synthetic key; a harmless one now means that the
-# close key, much later, meets bindings in place.
-xdotool key shift
+# The close key comes much later; the bindings it needs must be in place by then.
+xsession_prepare_keys || fail "$wm does not frame a window after the first key"
 
 "$binary" >"$work/satovi.log" 2>&1 &
 app=$!
-pids+=($app)
 wait_for 20 xdotool search --name '^Form1$' || fail "no window named Form1"
 window=$(xdotool search --name '^Form1$' | head -n 1)
 wait_for 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "the window manager gives the window no frame"
 
-# Client area position and size, and the frame around it, give the outer frame.
-read -r cx cy cw ch < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-  /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
-read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-outer="$((cx - fl)),$((cy - ft)) $((cw + fl + fr))x$((ch + ft + fb))"
-[ "$outer" = "532,374 567x375" ] || fail "outer frame is $outer, not 532,374 567x375"
+outer="$(outer_bounds "$window")"
+[ "$outer" = "532 374 567 375" ] || fail "outer frame is $outer, not 532 374 567 375"
 echo "ok: outer frame $outer"
 
 # Desktops group and label the window by its class, and show the program's own icon.
@@ -57,6 +33,9 @@ differing=$(compare -metric AE -fuzz 3% "$work/icon.txt" "$icon" null: 2>&1)
 [ "$differing" = "0" ] || fail "the window's icon (_NET_WM_ICON) is not the program's: $differing pixels differ"
 echo "ok: WM_CLASS $class, the program's icon"
 
+# The client area, for the screenshots.
+read -r cx cy cw ch < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+  /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
 shot() { import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"; }
 region() { convert "$work/$1.png" -crop "$2" +repage "$work/$1-$3.png"; }
 differs() {  # differs A B: the two pictures differ in some pixel
@@ -107,6 +86,7 @@ xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
 wait_for 10 sh -c "! kill -0 $app" || fail "the program is still running 10 s after the close request"
 wait "$app"
 status_code=$?
+app=""
 [ "$status_code" -eq 0 ] || fail "exit code $status_code after closing"
 echo "ok: closed through the window manager, exit code 0"
 echo "1 passed, 0 failed"
