@@ -24,6 +24,9 @@ struct FrameExtents {
 // off X11.
 FrameExtents QueryFrameExtents();
 
+// Calls changed when the window manager announces a new frame for the window: a theme of other
+// widths, full screen, the decoration turned off or on. The window's own size need not change then,
+// so Qt sends no event for it.
 class FrameWatcher final : public QAbstractNativeEventFilter {
  public:
   FrameWatcher(const QWidget& window, std::function<void()> changed);
