@@ -23,5 +23,23 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# On a freshly booted machine the system's own updates often hold the package manager for a while:
+# wait for them, up to ten minutes, rather than fail.
+apt_get() {
+  local deadline=$((SECONDS + 600)) errors said=""
+  errors="$(mktemp)"
+  until $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$errors"; do
+    if ! grep -q "Could not get lock" "$errors" || [ $SECONDS -ge $deadline ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    [ -n "$said" ] || echo "Waiting until another package manager lets go of its lock..."
+    said=1
+    sleep 5
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
