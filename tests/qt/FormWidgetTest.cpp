@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <chrono>
+#include <ctime>
+#include <thread>
+#include <utility>
 
 #include "QtFormFixture.h"
 
@@ -148,6 +153,73 @@ TEST_F(QtFormTest, ClicksOnTheCheckBoxToggleChecked) {
   }
   Form1->CheckBox1->SetChecked(false);
   EXPECT_FALSE(box->isChecked());
+}
+
+// A child of the form, painted with it, whose paint once armed takes the time given, either waiting
+// or working.
+class SlowChild final : public QWidget {
+ public:
+  enum class Kind { Waits, Works };
+  explicit SlowChild(QWidget* parent) : QWidget(parent) { setGeometry(0, 0, 4, 4); }
+  void Arm(Kind kind, std::chrono::milliseconds time) {
+    kind_ = kind;
+    time_ = time;
+  }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    ++paints;
+    const std::chrono::milliseconds time = std::exchange(time_, std::chrono::milliseconds(0));
+    if (kind_ == Kind::Waits) {
+      std::this_thread::sleep_for(time);
+      return;
+    }
+    const auto cpu = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    for (const auto end = cpu() + time; cpu() < end;) {
+    }
+  }
+
+ private:
+  Kind kind_ = Kind::Waits;
+  std::chrono::milliseconds time_{0};
+};
+
+TEST_F(QtFormTest, ARepaintHoldsTheNextBackForNineteenTimesItsWorkButNotForItsWaiting) {
+  // On a loaded machine a repaint may wait for a processor far longer than it works.
+  struct Row {
+    const char* what;
+    SlowChild::Kind kind;
+    int ms;
+    bool held_back;  // for more than a second, nineteen times the 60 ms of work
+  };
+  const Row rows[] = {
+      {"after a repaint that waited 150 ms", SlowChild::Kind::Waits, 150, false},
+      {"after a repaint that worked 60 ms", SlowChild::Kind::Works, 60, true},
+  };
+  Form1->Show();
+  auto* child = new SlowChild(Widget());
+  child->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return child->paints > 0; }, 5000));
+  for (const Row& row : rows) {
+    child->Arm(row.kind, std::chrono::milliseconds(row.ms));
+    const int before = child->paints;
+    Widget()->InvalidateAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->paints == before + 1; }, 5000)) << row.what;
+    QElapsedTimer since;
+    since.start();
+    Widget()->InvalidateAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child->paints == before + 2; }, 5000)) << row.what;
+    if (row.held_back) {
+      EXPECT_GE(since.elapsed(), 1000) << row.what;
+    } else {
+      EXPECT_LT(since.elapsed(), 1000) << row.what;
+    }
+  }
 }
 
 }  // namespace

@@ -3,25 +3,35 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <ctime>
 
 #include "platform/Form.h"
 
 namespace qt {
 namespace {
 
-// When a repaint goes to Qt. Invalidate only collects dirty parts; Flush hands them to Qt in one go,
-// so a tick slice that changes a thousand labels costs one repaint, not a thousand. The tick pump
-// calls Flush at the end of every slice, and a 0 ms timer calls it for changes made outside a
+// When a repaint goes to Qt. Invalidate only collects dirty parts; Flush hands them to Qt in one
+// go, so a tick slice that changes a thousand labels costs one repaint, not a thousand. The tick
+// pump calls Flush at the end of every slice, and a 0 ms timer calls it for changes made outside a
 // slice. The timer alone would not do: Qt runs a timer that has just fired at idle priority until
 // posted events have been sent, and in a real window on a loaded machine the timer alone let the
 // screen fall seconds behind the program. A repaint starts no sooner than kFrameMs after the end of
-// the one before, nor sooner than (kPaintShareDivisor - 1) times that one's own duration: captions
-// change ten times a second, so thirty frames a second show every change, and when the form is
-// large, painting keeps to a twentieth of the time, so that the timers keep theirs.
+// the one before, nor sooner than (kPaintShareDivisor - 1) times the processor time that one took:
+// captions change ten times a second, so thirty frames a second show every change, and when the
+// form is large, painting keeps to a twentieth of the time, so that the timers keep theirs.
 constexpr int kFrameMs = 33;
 constexpr int kPaintShareDivisor = 20;
 // Past this many dirty rectangles one full repaint is cheaper than a region of them.
 constexpr std::size_t kMaxDirtyRects = 32;
+
+// The processor time of this thread. A repaint's cost is the work it does: on a loaded machine the
+// thread may wait far longer for a processor mid-repaint, and holding the next repaint back for that
+// would stall the window for seconds without giving the timers any of the time back.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 QRect ToQRect(const TRect& rect) {
   return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
@@ -96,10 +106,9 @@ void FormWidget::Flush() {
 
 bool FormWidget::event(QEvent* event) {
   if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
-  QElapsedTimer painting;
-  painting.start();
+  const qint64 begin_ns = ThreadCpuNs();
   const bool handled = QWidget::event(event);
-  last_paint_ns_ = painting.nsecsElapsed();
+  last_paint_ns_ = ThreadCpuNs() - begin_ns;
   since_paint_.start();
   return handled;
 }

@@ -56,7 +56,7 @@ class FormWidget final : public QWidget, public FormWindow {
   bool dirty_all_ = false;
   QTimer flush_timer_;
   QElapsedTimer since_paint_;  // since the end of the last repaint
-  qint64 last_paint_ns_ = 0;   // how long that repaint took
+  qint64 last_paint_ns_ = 0;   // the processor time that repaint took
   CaptionImages captions_;
 };
 
