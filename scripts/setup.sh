@@ -11,6 +11,7 @@ packages=(
   xvfb openbox icewm wmctrl xdotool x11-utils imagemagick
   qt6-wayland weston
   dpkg-dev file desktop-file-utils appstream librsvg2-bin man-db
+  qt6-base-private-dev dbus at-spi2-core python3-pyatspi
   "$@"
 )
 

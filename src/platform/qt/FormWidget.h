@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CaptionImages.h"
+#include "FormAccessibility.h"
 #include "FrameExtents.h"
 #include "QtFonts.h"
 #include "platform/Backend.h"
@@ -37,6 +38,8 @@ class FormWidget final : public QWidget, public FormWindow {
   static QColor Resolve(TColor color, const QPalette& palette);
   const CaptionImages& Captions() const { return captions_; }
 
+  const TForm& Form() const { return form_; }
+
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,7 @@ class FormWidget final : public QWidget, public FormWindow {
   QElapsedTimer since_paint_;  // since the end of the last repaint
   qint64 last_paint_ns_ = 0;   // the processor time that repaint took
   CaptionImages captions_;
+  FormAccessibility accessibility_{*this, form_};
 };
 
 }  // namespace qt
