@@ -2,6 +2,7 @@
 //
 //   satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b,...] [--out DIR] [--no-search]
 //   satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11]
+//   satovi_bench ours SPAWNED --accessible ...: the same with accessibility on and a screen reader
 //   satovi_bench scan SPAWNED
 //
 // The suite runs each measurement in a process of its own and prints the tables; the other modes
@@ -21,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b] [--out DIR] [--no-search]\n"
-               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11]\n"
+               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11] [--accessible (ours)]\n"
                "       satovi_bench scan SPAWNED\n");
   return 64;
 }
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       options.loop = false;
     } else if (arg == "--x11") {
       options.x11 = true;
+    } else if (arg == "--accessible" && mode == "ours") {
+      options.accessible = true;
     } else {
       return Usage();
     }

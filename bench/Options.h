@@ -10,6 +10,7 @@ struct RunOptions {
   double window = 4.0;   // seconds of the measuring window; the close request comes at its end
   bool loop = true;      // false: build, measure memory and repainting, and end without a loop
   bool x11 = false;      // in a real window on the display in DISPLAY, instead of offscreen
+  bool accessible = false;  // true: accessibility on, with a screen reader that reads the tree once
 };
 
 int RunOurs(int argc, char** argv, const RunOptions& options);

@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Measure.h"
 #include "Options.h"
+#include "ScreenReader.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RunTime.h"
@@ -142,7 +144,10 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   TickCounter counter(watcher, s);
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
+  std::unique_ptr<ScreenReader> reader;
+  if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher);
   watcher.Start();
+  if (reader) reader->Start();
   app.window_begin = watcher.begin_ns;
   app.window_end = watcher.end_ns;
 
@@ -161,6 +166,8 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   counts.spawned_ticks = counter.spawned_ticks;
   counts.timer1_ticks = counter.timer1_ticks;
   counts.handler_ns = counter.handler_ns;
+  if (reader) reader->SetFigures(figures, 1 + s);
+  reader.reset();
   delete application;
   counts.destroyed_ns = NowNs();
   Check(Application == nullptr, "the application object is gone");

@@ -1,0 +1,79 @@
+#include "ScreenReader.h"
+
+#include <QAccessible>
+#include <QTimer>
+#include <QWidget>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <algorithm>
+
+#include "Measure.h"
+
+namespace {
+
+const Watcher* g_watcher = nullptr;
+std::int64_t g_announced = 0;  // name changes inside the measuring window
+
+void CountAnnouncement(QAccessibleEvent* event) {
+  const std::int64_t now = NowNs();
+  if (event->type() == QAccessible::NameChanged && now >= g_watcher->begin_ns && now < g_watcher->end_ns) ++g_announced;
+}
+
+QPlatformAccessibility* Platform() {
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  Check(platform != nullptr, "the platform has accessibility");
+  return platform;
+}
+
+}  // namespace
+
+ScreenReader::ScreenReader(QWidget& window, const Watcher& watcher) : window_(window), watcher_(watcher) {
+  g_watcher = &watcher;
+  QAccessible::installUpdateHandler(CountAnnouncement);
+  Platform()->setActive(true);
+  Check(QAccessible::isActive(), "accessibility is on");
+}
+
+ScreenReader::~ScreenReader() {
+  Platform()->setActive(false);
+  QAccessible::installUpdateHandler(nullptr);
+  g_watcher = nullptr;
+}
+
+void ScreenReader::Start() {
+  const std::int64_t middle = (watcher_.begin_ns + watcher_.end_ns) / 2;
+  QTimer::singleShot(static_cast<int>(std::max<std::int64_t>(0, middle - NowNs()) / 1'000'000), &window_,
+                     [this] { ReadTree(); });
+}
+
+void ScreenReader::ReadTree() {
+  const std::int64_t begin = NowNs();
+  QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window_);
+  Check(form != nullptr, "the window has an accessible interface");
+  const int count = form->childCount();
+  int labels = 0;
+  std::int64_t area = 0;  // used, so that the reads are not optimised away
+  for (int i = 0; i < count; ++i) {
+    QAccessibleInterface* child = form->child(i);
+    Check(child != nullptr, "every child of the window can be read");
+    labels += child->role() == QAccessible::StaticText ? 1 : 0;
+    const QRect rect = child->rect();
+    area += std::int64_t{rect.width()} * rect.height() + child->text(QAccessible::Name).size();
+  }
+  tree_ns_ = NowNs() - begin;
+  tree_children_ = count;
+  tree_labels_ = area > 0 ? labels : 0;
+}
+
+void ScreenReader::SetFigures(Figures& figures, int labels_at_least) const {
+  Check(tree_children_ > 0, "the tree was read inside the measuring window");
+  Check(tree_labels_ >= labels_at_least, "the tree holds the status line and every tick label");
+  const double window = static_cast<double>(watcher_.end_ns - watcher_.begin_ns) / 1e9;
+  const double per_second = static_cast<double>(g_announced) / window;
+  Check(per_second > 0 && per_second <= 5, "the status line is announced a few times a second");
+  figures.Set("a11y", 1);
+  figures.Set("announced_per_s", per_second);
+  figures.Set("tree_children", tree_children_);
+  figures.Set("tree_read_ms", static_cast<double>(tree_ns_) / 1e6);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+class Figures;
+class QWidget;
+class Watcher;
+
+// Plays a screen reader for a run of the real form: switches accessibility on, as a reader's
+// arrival does, counts what the form announces inside the measuring window, and reads the whole
+// tree once in the middle of it (every child's role, name and place), as a reader that reviews the
+// window does.
+class ScreenReader {
+ public:
+  ScreenReader(QWidget& window, const Watcher& watcher);
+  ~ScreenReader();
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // Arms the read of the tree; call just before the loop runs.
+  void Start();
+  // Checks what was read and announced, and sets the figures.
+  void SetFigures(Figures& figures, int labels_at_least) const;
+
+ private:
+  void ReadTree();
+
+  QWidget& window_;
+  const Watcher& watcher_;
+  std::int64_t tree_ns_ = 0;
+  int tree_children_ = 0;
+  int tree_labels_ = 0;
+};
