@@ -228,8 +228,7 @@ QAccessibleInterface* FormAccessible::PaintedChild(const TControl& control, std:
 }
 
 FormAccessibility::FormAccessibility(QWidget& window, const TForm& form) : window_(window), form_(form) {
-  static const bool factory_installed = (QAccessible::installFactory(MakeInterface), true);
-  (void)factory_installed;
+  [[maybe_unused]] static const bool factory_installed = (QAccessible::installFactory(MakeInterface), true);
   QAccessible::installActivationObserver(this);
   if (QAccessible::isActive()) accessibilityActiveChanged(true);
 }
