@@ -48,6 +48,7 @@ void ScreenReader::Start() {
 }
 
 void ScreenReader::ReadTree() {
+  const long rss_before = RssBytes();
   const std::int64_t begin = NowNs();
   QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window_);
   Check(form != nullptr, "the window has an accessible interface");
@@ -62,6 +63,7 @@ void ScreenReader::ReadTree() {
     area += std::int64_t{rect.width()} * rect.height() + child->text(QAccessible::Name).size();
   }
   tree_ns_ = NowNs() - begin;
+  tree_bytes_ = RssBytes() - rss_before;
   tree_children_ = count;
   tree_labels_ = area > 0 ? labels : 0;
 }
@@ -76,4 +78,6 @@ void ScreenReader::SetFigures(Figures& figures, int labels_at_least) const {
   figures.Set("announced_per_s", per_second);
   figures.Set("tree_children", tree_children_);
   figures.Set("tree_read_ms", static_cast<double>(tree_ns_) / 1e6);
+  // The interfaces made on the first read stay until the window goes.
+  figures.Set("tree_bytes_per_child", static_cast<double>(tree_bytes_) / tree_children_);
 }

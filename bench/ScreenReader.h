@@ -28,6 +28,7 @@ class ScreenReader {
   QWidget& window_;
   const Watcher& watcher_;
   std::int64_t tree_ns_ = 0;
+  long tree_bytes_ = 0;
   int tree_children_ = 0;
   int tree_labels_ = 0;
 };
