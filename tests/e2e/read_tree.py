@@ -28,16 +28,16 @@ def extents(acc):
 
 
 def find_form(deadline):
-    """The frame Form1 of the application satovi, once it has a few tick labels."""
+    """The frame Form1 of the application Satovi, once it has a few tick labels."""
     while time.time() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "satovi":
+            if app is None or app.name != "Satovi":
                 continue
             for form in app:
                 if form is not None and form.name == "Form1" and form.childCount >= 2 + len(FIRST_PLACES):
                     return form
         time.sleep(0.2)
-    fail("no window Form1 with its controls in the tree of an application satovi")
+    fail("no window Form1 with its controls in the tree of the application Satovi")
 
 
 def children(form):
