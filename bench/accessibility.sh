@@ -54,11 +54,12 @@ awk '
     for (i = 3; i <= NF; i++) { split($i, kv, "="); all[row SUBSEP kv[1]] = all[row SUBSEP kv[1]] " " kv[2] }
   }
   END {
-    print "| s | accessibility | min Hz per timer | median Hz | CPU s/s | in handlers | painting | bytes per timer+label | close to loop end ms | announced per s | tree read ms (children) |"
-    print "|---|---|---|---|---|---|---|---|---|---|---|"
+    print "| s | accessibility | min Hz per timer | median Hz | CPU s/s | in handlers | painting | bytes per timer+label | close to loop end ms | announced per s | tree read ms (children) | bytes per child after the read |"
+    print "|---|---|---|---|---|---|---|---|---|---|---|---|"
     for (r = 1; r <= rows; r++) {
       row = order[r]; split(row, p, " ")
-      tree = p[2] == "on" ? sprintf("%.0f | %s (%d)", median(row SUBSEP "announced_per_s"), spread(row SUBSEP "tree_read_ms", "%.1f"), median(row SUBSEP "tree_children")) : "- | -"
+      tree = p[2] == "on" ? sprintf("%.0f | %s (%d) | %.0f", median(row SUBSEP "announced_per_s"), spread(row SUBSEP "tree_read_ms", "%.1f"),
+                                   median(row SUBSEP "tree_children"), median(row SUBSEP "tree_bytes_per_child")) : "- | - | -"
       printf "| %s | %s | %s | %.2f | %s | %.3f | %.3f | %.0f | %.1f | %s |\n", p[1], p[2],
         spread(row SUBSEP "min_hz", "%.2f"), median(row SUBSEP "median_hz"), spread(row SUBSEP "cpu", "%.3f"),
         median(row SUBSEP "handler_share"), median(row SUBSEP "paint_share"), median(row SUBSEP "bytes_per_timer"),
