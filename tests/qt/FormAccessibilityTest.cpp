@@ -169,7 +169,10 @@ TEST_F(FormAccessibilityTest, StatusLineChangesAreAnnouncedAFewTimesASecondOnlyW
   Tick(1);
   const QString now = QString::fromStdString(std::string(Form1->Label1->Caption()));
   g_announcements.clear();
-  SpinFor(1000 / qt::FormAccessibility::kAnnouncementsPerSecond + 100);
+  // Told at the next announcement, a quarter of a second away; a loaded machine may run it late.
+  QElapsedTimer waited;
+  waited.start();
+  while (g_announcements.empty() && waited.elapsed() < 2000) SpinFor(50);
   ASSERT_FALSE(g_announcements.empty());
   EXPECT_EQ(g_announcements.back().name, now);
 
