@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real program over a real accessibility bus, where Qt's AT-SPI bridge answers every question
+# of a screen reader in the program's own thread: on a virtual display with a session bus and an
+# accessibility bus, in alternating rounds, accessibility off, on with nobody reading, and on with a
+# reader that reads the whole window once (every child's role, name, place and state) after the
+# first SECONDS. Prints the program's CPU seconds over the first SECONDS, and over the read.
+# The program runs on CORE; the display, the buses and the reader wherever this script runs.
+#   bench/accessibility_bus.sh SATOVI_BINARY [--core N] [--rounds N] [--seconds S]
+set -euo pipefail
+binary="$1"
+shift
+core=12
+rounds=3
+seconds=20
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --core) core="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    *) echo "usage: $0 SATOVI_BINARY [--core N] [--rounds N] [--seconds S]" >&2; exit 64 ;;
+  esac
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+source "$here/../scripts/xsession.sh"
+app="" dbus_pid="" launcher_pid=""
+end_buses() {
+  local pid
+  for pid in $app $launcher_pid $dbus_pid; do
+    { kill "$pid" && wait "$pid"; } 2>/dev/null || true
+  done
+  app="" dbus_pid="" launcher_pid=""
+  return 0
+}
+trap 'end_buses; xsession_stop; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+xsession_start none "$work" || exit 1
+
+# The reader: every child of Form1, as a screen reader's review of the whole window reads it.
+cat >"$work/read.py" <<'EOF'
+import re, sys, pyatspi
+status = re.compile(r"^Broj satova u programu: \d+, broj kontrola: \d+$")
+for app in pyatspi.Registry.getDesktop(0):
+    if app is None or app.name != "Satovi":
+        continue
+    for form in app:
+        if form is None or form.name != "Form1":
+            continue
+        names = []
+        for i in range(form.childCount):
+            child = form.getChildAtIndex(i)
+            child.getRole(); child.getState()
+            child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            names.append(child.name)
+        print(len(names), sum(1 for n in names if status.match(n)), sum(1 for n in names if n.isdigit()))
+        sys.exit(0)
+sys.exit("no window Form1 of the application Satovi")
+EOF
+
+cpu_s() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$app/stat"; }
+echo "| round | accessibility | CPU s over the first $seconds s | children read | read s (wall) | CPU s during the read |"
+echo "|---|---|---|---|---|---|"
+for ((round = 1; round <= rounds; round++)); do
+  for mode in off on read; do
+    exec 4< <(exec dbus-daemon --session --nofork --print-address=1 2>"$work/dbus.log")
+    dbus_pid=$!
+    read -r -t 20 DBUS_SESSION_BUS_ADDRESS <&4
+    exec 4<&-
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+    launcher_pid=$!
+    sleep 1
+    if [ "$mode" = off ]; then
+      taskset -c "$core" "$binary" >"$work/satovi.log" 2>&1 &
+    else
+      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 taskset -c "$core" "$binary" >"$work/satovi.log" 2>&1 &
+    fi
+    app=$!
+    sleep "$seconds"
+    before="$(cpu_s)"
+    read_figures="- | - | -"
+    if [ "$mode" = read ]; then
+      started=$(date +%s%N)
+      read -r children statuses numbers < <(timeout 300 /usr/bin/python3 "$work/read.py") || true
+      wall=$(( ($(date +%s%N) - started) / 1000000 ))
+      # A benchmark whose reader found no status line or no numbers must not print its times.
+      if [ "${statuses:-0}" -ne 1 ] || [ "${numbers:-0}" -lt 10 ]; then
+        echo "the reader found ${statuses:-no} status lines and ${numbers:-no} numbers" >&2
+        exit 1
+      fi
+      read_figures="$children | $(awk -v ms="$wall" 'BEGIN{printf "%.2f", ms / 1000}') | $(awk -v a="$before" -v b="$(cpu_s)" 'BEGIN{printf "%.2f", b - a}')"
+    fi
+    echo "| $round | $mode | $before | $read_figures |"
+    end_buses
+  done
+done
