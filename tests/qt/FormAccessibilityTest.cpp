@@ -17,13 +17,14 @@ namespace {
 
 struct Announcement {
   QAccessible::Event type;
+  QAccessibleInterface* source;
   QString name;
 };
 std::vector<Announcement> g_announcements;
 
 void Record(QAccessibleEvent* event) {
   QAccessibleInterface* iface = event->accessibleInterface();
-  g_announcements.push_back({event->type(), iface != nullptr ? iface->text(QAccessible::Name) : QString()});
+  g_announcements.push_back({event->type(), iface, iface != nullptr ? iface->text(QAccessible::Name) : QString()});
 }
 
 // The form's tree as a screen reader reads it, with accessibility switched on and off as a reader
@@ -92,7 +93,7 @@ TEST_F(FormAccessibilityTest, ListsTheCheckBoxThenThePaintedControlsInPaintOrder
     QString name;
     QRect place;  // on the form
   };
-  const QString status = "Broj satova u programu: 4, broj kontrola: 9";
+  const QString status = QString::fromStdString(Form1Status(4, 9));
   const int status_width = Form1->Label1->Width();
   const Row rows[] = {
       {status, {152, 320, status_width, 13}},
@@ -165,7 +166,8 @@ TEST_F(FormAccessibilityTest, StatusLineChangesAreAnnouncedAFewTimesASecondOnlyW
   EXPECT_LE(told, 1 + ms * qt::FormAccessibility::kAnnouncementsPerSecond / 1000);
   EXPECT_EQ(Count(QAccessible::TextUpdated), told);
   // Only the status line is told, with the text it shows now; tick labels are left to be read.
-  for (const Announcement& a : g_announcements) EXPECT_TRUE(a.name.startsWith("Broj satova u programu: ")) << a.name.toStdString();
+  QAccessibleInterface* status_line = Tree()->child(1);
+  for (const Announcement& a : g_announcements) EXPECT_EQ(a.source, status_line) << a.name.toStdString();
   Tick(1);
   const QString now = QString::fromStdString(std::string(Form1->Label1->Caption()));
   g_announcements.clear();
