@@ -134,7 +134,7 @@ TEST_F(FormAccessibilityTest, AReaderHoldingTheInterfaceOfAFreedLabelFindsItInva
   ASSERT_EQ(form->childCount(), 5);
   QAccessibleInterface* first = form->child(2);
   QAccessibleInterface* second = form->child(3);
-  delete Form1->FindComponent("MojaLabela2");
+  delete TickLabel(*Form1, 2);
   EXPECT_FALSE(first->isValid());
   EXPECT_EQ(first->text(QAccessible::Name), "");
   EXPECT_EQ(first->rect(), QRect());
