@@ -85,10 +85,13 @@ extra="$(comm -13 <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find 
 [ -z "$extra" ] || fail "files the table does not list: $extra"
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
+# Fields are read whole before they are matched: grep -q stops reading at the first match, and
+# under pipefail the writer's broken pipe would fail the check.
+depends="$(dpkg-deb -f "$deb" Depends)"
 for dependency in libqt6widgets6 fonts-dejavu-core; do
-  dpkg-deb -f "$deb" Depends | grep -q "$dependency" || fail "Depends lacks $dependency: $(dpkg-deb -f "$deb" Depends)"
+  [[ "$depends" == *"$dependency"* ]] || fail "Depends lacks $dependency: $depends"
 done
-dpkg-deb -f "$deb" Description | grep -q 'Ten times a second' || fail "no long description"
+[[ "$(dpkg-deb -f "$deb" Description)" == *'Ten times a second'* ]] || fail "no long description"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: ${#contents[@]} files checked"
