@@ -20,6 +20,7 @@
 #include "platform/qt/ErrorBoxes.h"
 #include "platform/qt/QtPlatform.h"
 #include "support/Form1Probe.h"
+#include "support/OpenBoxes.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::vector<QMessageBox*> OpenBoxes() {
-  std::vector<QMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) boxes.push_back(box);
-  }
-  return boxes;
-}
-
 struct Storm {
   LeapingClock clock;
   int minutes = 10;
@@ -80,8 +73,8 @@ Storm g_storm;
 // Every refused tick so far is either a box of its own or counted into the newest one.
 void CheckBoxes() {
   const std::int64_t refused = TForm1Probe::TimerCount(*Form1) - static_cast<std::int64_t>(kCapacity);
-  const std::vector<QMessageBox*> boxes = OpenBoxes();
-  ASSERT_EQ(boxes.size(), kBound);
+  const QList<QMessageBox*> boxes = OpenBoxes();
+  ASSERT_EQ(static_cast<std::size_t>(boxes.size()), kBound);
   const QString plain = "Not enough timers available.";
   const QString counted = qt::WithRepeats(plain, refused - static_cast<std::int64_t>(kBound));
   int counting = 0;

@@ -9,18 +9,11 @@
 #include "QtFormFixture.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/ErrorBoxes.h"
+#include "support/OpenBoxes.h"
 
 namespace {
 
 constexpr std::size_t kBound = qt::ErrorBoxes::kMaxOpen;
-
-QList<QMessageBox*> OpenBoxes() {
-  QList<QMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) boxes.append(box);
-  }
-  return boxes;
-}
 
 class ErrorBoxesTest : public QtFormFixture<ManualClock> {
  protected:
