@@ -9,8 +9,8 @@ set logscale x 2
 set xlabel "spawned timers s"
 set grid
 set key bottom left
-set xrange [800:20000]
-set xtics ("1000" 1000, "2000" 2000, "4000" 4000, "8000" 8000, "16000" 16000)
+set xrange [800:10000]
+set xtics ("1000" 1000, "2000" 2000, "4000" 4000, "8000" 8000)
 
 set title "ticks per second per spawned timer"
 set ylabel "Hz"
