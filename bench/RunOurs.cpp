@@ -16,7 +16,7 @@
 #include "platform/Application.h"
 #include "platform/RunTime.h"
 #include "platform/qt/FormWidget.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 
 namespace {
 
@@ -82,9 +82,9 @@ void WaitForWindowManager() {
 int RunOurs(int argc, char** argv, const RunOptions& options) {
   const int s = options.spawned;
   BenchApplication app(argc, argv);
-  qt::ConfigureQt(app);
+  qt_backend::ConfigureQt(app);
   if (options.x11) WaitForWindowManager();
-  qt::QtBackend backend;
+  qt_backend::QtBackend backend;
   SteadyClock clock;
   RandSeed() = 0;
   auto* application = new TApplication(backend, clock, "satovi", static_cast<std::size_t>(s) + 1000);
@@ -160,7 +160,7 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   for (int i = 0; i < Form1->ComponentCount(); ++i) labels_at_end += Form1->Components(i)->Name().view().starts_with("MojaLabela");
   Check(labels_at_end >= s && 3 + 2 * labels_at_end <= Form1->ComponentCount(), "every tick label has its timer");
   figures.Set("bytes_per_timer_run", static_cast<double>(RssBytes() - rss_before) / labels_at_end);
-  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt::FormWidget*>(widget)->Captions().bytes()));
+  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::FormWidget*>(widget)->Captions().bytes()));
   Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
   counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);
   counts.spawned_ticks = counter.spawned_ticks;

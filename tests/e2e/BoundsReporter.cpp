@@ -6,7 +6,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 
 namespace {
 
@@ -35,4 +35,4 @@ void Entry() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return qt::RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return qt_backend::RunProgram(argc, argv, Entry); }

@@ -18,14 +18,14 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/qt/ErrorBoxes.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 #include "support/OpenBoxes.h"
 
 namespace {
 
 constexpr std::size_t kCapacity = 16;
-constexpr std::size_t kBound = qt::ErrorBoxes::kMaxOpen;
+constexpr std::size_t kBound = qt_backend::ErrorBoxes::kMaxOpen;
 constexpr Millis kMinute{60'000};
 
 // Program time that never waits: whenever it is read, it moves on to the earliest due tick if that
@@ -76,7 +76,7 @@ void CheckBoxes() {
   const QList<QMessageBox*> boxes = OpenBoxes();
   ASSERT_EQ(static_cast<std::size_t>(boxes.size()), kBound);
   const QString plain = "Not enough timers available.";
-  const QString counted = qt::WithRepeats(plain, refused - static_cast<std::int64_t>(kBound));
+  const QString counted = qt_backend::WithRepeats(plain, refused - static_cast<std::int64_t>(kBound));
   int counting = 0;
   const QString title = QString::fromStdString(Application->Title());
   for (QMessageBox* box : boxes) {
@@ -131,7 +131,7 @@ void Probe() {
   g_storm.count_at_close = TForm1Probe::TimerCount(*Form1);
   g_storm.status_at_close = Form1->Label1->Caption();
   // The close request, as from the window's close box.
-  static_cast<qt::FormWidget*>(Form1->Window())->close();
+  static_cast<qt_backend::FormWidget*>(Form1->Window())->close();
 }
 
 void StormEntry() {

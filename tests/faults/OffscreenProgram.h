@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/Application.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 
 // Runs a program's entry as its process would, on the real Qt backend and the offscreen platform;
 // returns the exit code. The timers run on the clock given, or on the real one.
@@ -15,7 +15,7 @@ inline int RunOffscreen(void (*entry)(), std::size_t timer_capacity = TimerServi
   char name[] = "satovi";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  qt::ConfigureQt(app);
-  qt::QtBackend backend;
+  qt_backend::ConfigureQt(app);
+  qt_backend::QtBackend backend;
   return RunApplication(backend, clock, "/usr/bin/satovi", entry, timer_capacity);
 }

@@ -12,7 +12,7 @@
 #include "Watchdog.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 
 namespace {

@@ -33,8 +33,8 @@ TEST_F(CaptionImagesTest, NumbersPaintExactlyAsDrawnText) {
     Widget()->render(&shown);
 
     QImage expected(Widget()->size(), QImage::Format_RGB32);
-    const QColor background = qt::FormWidget::Resolve(Form1->Color(), Widget()->palette());
-    const QColor pen = qt::FormWidget::Resolve(Form1->Font().color, Widget()->palette());
+    const QColor background = qt_backend::FormWidget::Resolve(Form1->Color(), Widget()->palette());
+    const QColor pen = qt_backend::FormWidget::Resolve(Form1->Font().color, Widget()->palette());
     const auto& font = backend.Fonts().Get(Form1->Font());
     for (TLabel* label : labels) {
       QPainter painter(&expected);
@@ -81,7 +81,7 @@ TEST_F(CaptionImagesTest, ThousandsOfDifferentNumbersKeepTheCacheAndTheHeapBound
   };
   for (int round = 0; round < 50; ++round) paint_new_numbers();
 
-  const qt::CaptionImages& cache = Widget()->Captions();
+  const qt_backend::CaptionImages& cache = Widget()->Captions();
   const std::size_t heap_before = mallinfo2().uordblks;
   std::size_t most_pictures = 0;
   std::size_t most_bytes = 0;

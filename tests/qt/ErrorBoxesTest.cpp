@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kBound = qt::ErrorBoxes::kMaxOpen;
+constexpr std::size_t kBound = qt_backend::ErrorBoxes::kMaxOpen;
 
 class ErrorBoxesTest : public QtFormFixture<ManualClock> {
  protected:
@@ -126,7 +126,7 @@ TEST(ErrorBoxText, CountsAreGroupedByThousands) {
       {1234567, "E. (and 1,234,567 more)"},
       {INT64_MAX, "E. (and 9,223,372,036,854,775,807 more)"},
   };
-  for (const auto& [repeats, text] : rows) EXPECT_EQ(qt::WithRepeats("E.", repeats), text) << repeats;
+  for (const auto& [repeats, text] : rows) EXPECT_EQ(qt_backend::WithRepeats("E.", repeats), text) << repeats;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class FormAccessibilityTest : public QtFormFixture<ManualClock> {
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(active);
   }
   QAccessibleInterface* Tree() const { return QAccessible::queryAccessibleInterface(Widget()); }
-  QTimer* AnnouncementTimer() const { return Widget()->findChild<QTimer*>(qt::FormAccessibility::kTimerName); }
+  QTimer* AnnouncementTimer() const { return Widget()->findChild<QTimer*>(qt_backend::FormAccessibility::kTimerName); }
 
   // n ticks of Timer1, each followed by a tick of every spawned timer, as the loop delivers them.
   static void Tick(int n) {
@@ -163,7 +163,7 @@ TEST_F(FormAccessibilityTest, StatusLineChangesAreAnnouncedAFewTimesASecondOnlyW
   const qint64 ms = elapsed.elapsed();
   const int told = Count(QAccessible::NameChanged);
   EXPECT_GE(told, 1);
-  EXPECT_LE(told, 1 + ms * qt::FormAccessibility::kAnnouncementsPerSecond / 1000);
+  EXPECT_LE(told, 1 + ms * qt_backend::FormAccessibility::kAnnouncementsPerSecond / 1000);
   EXPECT_EQ(Count(QAccessible::TextUpdated), told);
   // Only the status line is told, with the text it shows now; tick labels are left to be read.
   QAccessibleInterface* status_line = Tree()->child(1);

@@ -101,11 +101,11 @@ TEST_F(QtFormTest, PaintsTheLabelsThatMeetTheRepaintedPartAndOnlyThere) {
 }
 
 TEST_F(QtFormTest, LabelsTakeTheSizeOfTheirCaptionInTheRealFont) {
-  const QFont form_font = qt::FontCache::ToQFont(Form1->Font());
+  const QFont form_font = qt_backend::FontCache::ToQFont(Form1->Font());
   EXPECT_EQ(QFontInfo(form_font).family(), "DejaVu Sans");
   EXPECT_EQ(QFontMetrics(form_font).height(), 13);  // the stored text height: no scaling
 
-  const QFont bold = qt::FontCache::ToQFont(Form1->Label1->Font());
+  const QFont bold = qt_backend::FontCache::ToQFont(Form1->Label1->Font());
   EXPECT_TRUE(bold.bold());
   EXPECT_EQ(Form1->Label1->Width(), QFontMetrics(bold).horizontalAdvance("Broj satova u programu: "));
   EXPECT_EQ(Form1->Label1->Width(), 155);

@@ -10,7 +10,7 @@
 #include "platform/Application.h"
 #include "platform/RunTime.h"
 #include "platform/qt/FormWidget.h"
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 
 // Form1 on the real Qt backend, with the clock given. Ends by checking that no window is left.
@@ -31,9 +31,9 @@ class QtFormFixture : public ::testing::Test {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
   }
 
-  qt::FormWidget* Widget() const { return static_cast<qt::FormWidget*>(Form1->Window()); }
+  qt_backend::FormWidget* Widget() const { return static_cast<qt_backend::FormWidget*>(Form1->Window()); }
 
-  qt::QtBackend backend;
+  qt_backend::QtBackend backend;
   ClockType clock;
   std::unique_ptr<TApplication> application;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtBackend.h"
 
 // One QApplication for all backend tests, set up as the program sets it up.
 int main(int argc, char* argv[]) {
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" SATOVI_OFFSCREEN_CONFIG, 1);
   }
   QApplication app(argc, argv);
-  qt::ConfigureQt(app);
+  qt_backend::ConfigureQt(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

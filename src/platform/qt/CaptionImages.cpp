@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace qt {
+namespace qt_backend {
 
 bool CaptionImages::Key::operator==(const Key& other) const {
   return font == other.font && pen == other.pen && background == other.background && width == other.width &&
@@ -63,4 +63,4 @@ const QImage* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QCol
   return &images_.emplace(key, Picture{scratch_.copy(QRect(QPoint(0, 0), size)), paint_}).first->second.image;
 }
 
-}  // namespace qt
+}  // namespace qt_backend

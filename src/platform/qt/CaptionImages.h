@@ -7,9 +7,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "QtFonts.h"
+#include "FontCache.h"
 
-namespace qt {
+namespace qt_backend {
 
 // Pre-rendered pictures of short numeric captions, each opaque and the size of its label. Tick
 // labels show one of a few recent numbers at any time, so a form of thousands of them paints from
@@ -60,4 +60,4 @@ class CaptionImages {
   std::uint64_t paint_ = 0;
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -2,7 +2,7 @@
 
 #include "platform/CheckBox.h"
 
-namespace qt {
+namespace qt_backend {
 
 CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(new QCheckBox(parent)) {
   widget_->setTristate(false);
@@ -25,4 +25,4 @@ void CheckBoxWidget::SetVisible(bool visible) { widget_->setVisible(visible); }
 
 void CheckBoxWidget::SetChecked(bool checked) { widget_->setChecked(checked); }
 
-}  // namespace qt
+}  // namespace qt_backend

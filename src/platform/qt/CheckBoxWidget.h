@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 
-#include "QtFonts.h"
+#include "FontCache.h"
 #include "platform/Backend.h"
 
 class TCheckBox;
 
-namespace qt {
+namespace qt_backend {
 
 class CheckBoxWidget final : public ControlWidget {
  public:
@@ -26,4 +26,4 @@ class CheckBoxWidget final : public ControlWidget {
   QCheckBox* widget_;  // owned by its parent window as well; deleted here first
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 // Tries the socket where Wayland's client library looks for the compositor: WAYLAND_DISPLAY itself
@@ -62,4 +62,4 @@ std::string PrepareDisplay() {
   return "no display to open a window on (DISPLAY is not set)";
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace qt {
+namespace qt_backend {
 
 // Chooses the windowing system before Qt starts, and checks that it answers: Qt itself would abort
 // with advice that does not fit. On X11, and on a Wayland desktop that offers X11 too (XWayland),
@@ -12,4 +12,4 @@ namespace qt {
 // Returns an empty text when a window can be opened, otherwise a sentence that says why not.
 std::string PrepareDisplay();
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 // What a user does to a window. Leave events pass, so that nothing stays under a mouse that left it.
@@ -89,4 +89,4 @@ QString WithRepeats(const QString& text, std::int64_t repeats) {
   return QStringLiteral("%1 (and %2 more)").arg(text, digits);
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -8,7 +8,7 @@
 class QMessageBox;
 class QWidget;
 
-namespace qt {
+namespace qt_backend {
 
 // The error boxes of the application. A box is shown without a nested loop of its own, so that the
 // timers go on and any number of boxes can stack up, each new one on top.
@@ -51,4 +51,4 @@ class ErrorBoxes final : public QObject {
 // (and 1,234 more)".
 QString WithRepeats(const QString& text, std::int64_t repeats);
 
-}  // namespace qt
+}  // namespace qt_backend

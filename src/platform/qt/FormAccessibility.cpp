@@ -6,10 +6,10 @@
 #include <climits>
 
 #include "FormWidget.h"
-#include "QtFonts.h"
+#include "FontCache.h"
 #include "platform/Form.h"
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -269,4 +269,4 @@ void FormAccessibility::AnnounceChanges() {
   announced_ = std::move(now);
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -13,7 +13,7 @@ class QWidget;
 class TControl;
 class TForm;
 
-namespace qt {
+namespace qt_backend {
 
 // What assistive technology sees of a form's window: the window with its real widgets (the check
 // box), and after them the windowless controls that the form paints, as static texts in the order
@@ -75,4 +75,4 @@ class FormAccessibility final : public QAccessible::ActivationObserver {
   std::vector<std::pair<const TControl*, std::string>> announced_;  // the captions last told
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -7,7 +7,7 @@
 
 #include "platform/Form.h"
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 // When a repaint goes to Qt. Invalidate only collects dirty parts; Flush hands them to Qt in one
@@ -194,4 +194,4 @@ void FormWidget::ReportBounds() {
   form_.WindowBoundsChanged(corner.x(), corner.y(), size.width(), size.height());
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -8,12 +8,12 @@
 #include "CaptionImages.h"
 #include "FormAccessibility.h"
 #include "FrameExtents.h"
-#include "QtFonts.h"
+#include "FontCache.h"
 #include "platform/Backend.h"
 
 class TForm;
 
-namespace qt {
+namespace qt_backend {
 
 // The window of a form. It paints the form's windowless controls itself, in the order in which they
 // were given the form as parent. It is the one place that decides when a repaint goes to Qt: it
@@ -64,4 +64,4 @@ class FormWidget final : public QWidget, public FormWindow {
   FormAccessibility accessibility_{*this, form_};
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -121,4 +121,4 @@ bool FrameWatcher::nativeEventFilter(const QByteArray& type, void* message, qint
   return false;  // Qt sees the event too
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace qt {
+namespace qt_backend {
 
 // The widths of the frame that the window manager puts around a top-level window.
 struct FrameExtents {
@@ -46,4 +46,4 @@ class FrameWatcher final : public QAbstractNativeEventFilter {
   unsigned int extents_atom_ = 0;
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 const QEvent::Type kContinue = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -62,4 +62,4 @@ void TickPump::RunSlice() {
   }
 }
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -6,7 +6,7 @@
 
 class TApplication;
 
-namespace qt {
+namespace qt_backend {
 
 // Delivers the timer service's ticks inside Qt's event loop. One precise single-shot timer sleeps
 // until the next tick is due; due ticks then run in short slices, and between slices every pending
@@ -37,4 +37,4 @@ class TickPump final : public QObject {
   bool in_slice_ = false;
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -1,4 +1,4 @@
-#include "QtPlatform.h"
+#include "QtBackend.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,7 +25,7 @@
 // something refers to it.
 static void InitResources() { Q_INIT_RESOURCE(satovi); }
 
-namespace qt {
+namespace qt_backend {
 namespace {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -180,4 +180,4 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   return code;
 }
 
-}  // namespace qt
+}  // namespace qt_backend

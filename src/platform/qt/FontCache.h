@@ -7,7 +7,7 @@
 
 #include "platform/Backend.h"
 
-namespace qt {
+namespace qt_backend {
 
 // Qt fonts for the layer's fonts, made once each. Digits and the minus sign are measured from a
 // table of advances: labels change their numbers on every tick, and a metrics call per caption
@@ -34,4 +34,4 @@ class FontCache : public TextMetrics {
   const Entry* last_ = nullptr;
 };
 
-}  // namespace qt
+}  // namespace qt_backend

@@ -1,10 +1,10 @@
-#include "QtFonts.h"
+#include "FontCache.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 
-namespace qt {
+namespace qt_backend {
 
 QFont FontCache::ToQFont(const TFont& font) {
   QFont qfont(QString::fromStdString(font.name));
@@ -59,4 +59,4 @@ int FontCache::ScreenPixelsPerInch() {
   return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
-}  // namespace qt
+}  // namespace qt_backend

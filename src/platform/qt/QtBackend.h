@@ -7,13 +7,13 @@
 #include "ErrorBoxes.h"
 #include "FormWidget.h"
 #include "FrameExtents.h"
-#include "QtFonts.h"
+#include "FontCache.h"
 #include "platform/Backend.h"
 #include "platform/TimerService.h"
 
 class QApplication;
 
-namespace qt {
+namespace qt_backend {
 
 class FormWidget;
 class TickPump;
@@ -51,4 +51,4 @@ void ConfigureQt(QApplication& app);
 // last-resort error box, the exit code.
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
 
-}  // namespace qt
+}  // namespace qt_backend
