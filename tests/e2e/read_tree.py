@@ -40,6 +40,17 @@ def find_form(deadline):
     fail("no window Form1 with its controls in the tree of the application Satovi")
 
 
+def text_matches_name(acc):
+    """Whether the text a reader gets is the name it gets. The program changes captions ten times
+    a second between the two requests, so a pair counts only when the name is the same after."""
+    for _ in range(20):
+        before = acc.name
+        text = acc.queryText().getText(0, -1)
+        if acc.name == before:
+            return text == before
+    fail(f"{acc.name!r} changed during each of 20 reads")
+
+
 def children(form):
     found = []
     for i in range(form.childCount):
@@ -68,7 +79,7 @@ def main():
     if len(statuses) != 1:
         fail("no one label with the status text among the form's children")
     status = statuses[0]
-    if status.queryText().getText(0, -1) != status.name:
+    if not text_matches_name(status):
         fail("the status line's text is not its name")
     sx, sy, _, _ = extents(status)
     if (sx - fx, sy - fy) != (152, 320):
@@ -83,7 +94,7 @@ def main():
         x, y, _, _ = extents(label)
         if (x - fx, y - fy) != place:
             fail(f"tick label {label.name!r} is at {(x - fx, y - fy)}, not {place}")
-        if label.queryText().getText(0, -1) != label.name:
+        if not text_matches_name(label):
             fail(f"tick label {label.name!r}: its text is not its name")
     print(f"ok: {len(numbers)} numeric labels, the first at {FIRST_PLACES}")
 
