@@ -83,6 +83,18 @@ xsession_framed() {
   [ -n "$parent" ] && [ "$parent" != "$root" ]
 }
 
+# Waits (at most 20 s) for a visible window of exactly that title and prints its id. Searched
+# afresh each time: one search fails when a window it looks at goes away meanwhile, as probes do.
+xsession_wait_for_window() {
+  local deadline=$((SECONDS + 20)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
 # The first synthetic key switches the server's keyboard to its test device, and the window manager
 # reloads its key bindings when the keyboard changes: a key that arrives during the reload may miss
 # its binding. So one harmless key first, then a fresh probe framed, which the manager handles only

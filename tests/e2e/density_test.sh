@@ -22,7 +22,7 @@ esac
 XSESSION_DPI="$dpi" xsession_start openbox "$work" || fail_at "no display with openbox"
 "$binary" >"$work/program.log" 2>"$work/program-errors.log" &
 app=$!
-window="$(wait_for_form1)"
+window="$(xsession_wait_for_window Form1)"
 [ -n "$window" ] || fail_at "no window named Form1"
 sleep 0.5
 outer="$(outer_bounds "$window")"

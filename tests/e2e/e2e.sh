@@ -27,8 +27,6 @@ wait_for() {
     sleep 0.05
   done
 }
-# Waits for the window named Form1 and prints its id.
-wait_for_form1() { timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1; }
 # The window's outer bounds on the screen, "left top width height": its client area and the frame
 # that the window manager announces around it.
 outer_bounds() {

@@ -30,7 +30,7 @@ expect() {
 start() {
   "$binary" >"$work/program.log" 2>"$work/program-errors.log" &
   app=$!
-  window="$(wait_for_form1)"
+  window="$(xsession_wait_for_window Form1)"
   [ -n "$window" ] || fail "no window named Form1"
 }
 stop() {
@@ -92,7 +92,7 @@ kill -STOP "$xsession_wm_pid"
 app=$!
 sleep 1.5
 kill -CONT "$xsession_wm_pid"
-window="$(wait_for_form1)"
+window="$(xsession_wait_for_window Form1)"
 [ -n "$window" ] || fail "no window named Form1 after a late window manager"
 expect "opened under a late window manager" "$stored"
 stop

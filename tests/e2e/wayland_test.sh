@@ -42,7 +42,7 @@ echo "ok: with Wayland alone the program runs and closes on SIGTERM"
 xsession_start openbox "$work" || fail "no X display with openbox"
 WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$binary" >"$work/with-x11.log" 2>&1 &
 app=$!
-window="$(wait_for_form1)"
+window="$(xsession_wait_for_window Form1)"
 [ -n "$window" ] || fail "no X11 window named Form1 while Wayland is there too"
 for _ in $(seq 100); do xprop -id "$window" _NET_FRAME_EXTENTS | grep -q ' = ' && break; sleep 0.05; done
 read -r left top _ < <(outer_bounds "$window")

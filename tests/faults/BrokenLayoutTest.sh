@@ -9,7 +9,7 @@ trap 'stop_xvfb; rm -f "$log"' EXIT
 
 timeout 30 "$binary" 2>"$log" &
 program=$!
-box="$(wait_for_window "Application Error")"
+box="$(xsession_wait_for_window "Application Error")"
 [ -n "$box" ] || { echo "no Application Error box"; cat "$log"; exit 1; }
 xdotool windowfocus --sync "$box"
 xdotool key Return

@@ -45,7 +45,7 @@ expect_no_input() {
 for way in button wmctrl alt+F4; do
   timeout 60 "$binary" &
   program=$!
-  form="$(wait_for_window Form1)"
+  form="$(xsession_wait_for_window Form1)"
   [ -n "$form" ] && wait_for_frame "$form" || { echo "no framed window"; exit 1; }
   xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1
   case "$way" in

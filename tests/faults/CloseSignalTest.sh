@@ -9,7 +9,7 @@ for signal in TERM INT; do
   # As from a terminal: SIGINT not ignored, though this script starts the program in the background.
   env --default-signal=INT timeout 20 "$binary" &
   program=$!
-  [ -n "$(wait_for_window Form1)" ] || { echo "no window"; exit 1; }
+  [ -n "$(xsession_wait_for_window Form1)" ] || { echo "no window"; exit 1; }
   sleep 1
   start=$(date +%s%N)
   kill -"$signal" "$(pgrep -P "$program")"

@@ -9,7 +9,7 @@ trap 'stop_xvfb; rm -f "$log"' EXIT
 
 timeout 20 "$binary" 2>"$log" &
 program=$!
-[ -n "$(wait_for_window Form1)" ] || { echo "no window"; cat "$log"; exit 1; }
+[ -n "$(xsession_wait_for_window Form1)" ] || { echo "no window"; cat "$log"; exit 1; }
 sleep 1  # let it run and spawn timers
 start=$(date +%s%N)
 kill "$xvfb_pid"

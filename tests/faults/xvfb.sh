@@ -8,10 +8,6 @@ start_xvfb() {
   trap stop_xvfb EXIT
 }
 stop_xvfb() { xsession_stop; }
-# Waits (at most 20 s) for a window of that exact title and prints its id.
-wait_for_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
 # Waits (at most 20 s) until the window manager has framed that window.
 wait_for_frame() {
   local deadline=$((SECONDS + 20))
