@@ -82,7 +82,7 @@ TEST_F(CaptionImagesTest, ThousandsOfDifferentNumbersKeepTheCacheAndTheHeapBound
   for (int round = 0; round < 50; ++round) paint_new_numbers();
 
   const qt_backend::CaptionImages& cache = Widget()->Captions();
-  const std::size_t heap_before = mallinfo2().uordblks;
+  [[maybe_unused]] const std::size_t heap_before = mallinfo2().uordblks;
   std::size_t most_pictures = 0;
   std::size_t most_bytes = 0;
   for (int round = 0; round < 2000; ++round) {
@@ -90,7 +90,7 @@ TEST_F(CaptionImagesTest, ThousandsOfDifferentNumbersKeepTheCacheAndTheHeapBound
     most_pictures = std::max(most_pictures, cache.size());
     most_bytes = std::max(most_bytes, cache.bytes());
   }
-  const std::size_t heap_after = mallinfo2().uordblks;
+  [[maybe_unused]] const std::size_t heap_after = mallinfo2().uordblks;
 
   EXPECT_GE(most_pictures, static_cast<std::size_t>(kLabels));  // the numbers were painted from pictures
   EXPECT_LE(most_pictures, static_cast<std::size_t>(2 * kLabels));  // those of this paint and the one before
