@@ -31,33 +31,32 @@ struct BlockHeader {
 
 // One free list per size class, refilled a block at a time; blocks are kept for reuse until the
 // process ends, since components are freed only when their owner goes. A refill is exactly one
-// allocation, so a failed one leaves the pool as it was.
+// allocation, so a failed one leaves the pool as it was. A fresh block's parts are handed out in
+// address order.
 struct Pool {
+  explicit Pool(std::size_t block_bytes) : block_bytes(block_bytes) {}
+  const std::size_t block_bytes;
   std::array<FreePart*, kLargest / kGranule + 1> free{};
   BlockHeader* blocks = nullptr;
+  std::size_t live = 0;
 };
-
-Pool& ThePool() {
-  // Never destroyed: components may outlive static destruction.
-  static Pool* pool = new Pool;
-  return *pool;
-}
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
-}  // namespace
-
-void* Allocate(std::size_t size) {
-  if (size > kLargest) return ::operator new(size);
-  Pool& pool = ThePool();
+void* AllocateFrom(Pool& pool, std::size_t size) {
+  if (size > kLargest) {
+    void* part = ::operator new(size);
+    ++pool.live;
+    return part;
+  }
   FreePart*& head = pool.free[ClassOf(size)];
   if (head == nullptr) {
     const std::size_t part = ClassOf(size) * kGranule;
-    auto* header = static_cast<BlockHeader*>(::operator new(kBlockBytes));
+    auto* header = static_cast<BlockHeader*>(::operator new(pool.block_bytes));
     header->previous = pool.blocks;
     pool.blocks = header;
     char* const parts = reinterpret_cast<char*>(header + 1);
-    const std::size_t room = kBlockBytes - sizeof(BlockHeader);
+    const std::size_t room = pool.block_bytes - sizeof(BlockHeader);
     for (std::size_t offset = room / part * part; offset >= part; offset -= part) {
       auto* free_part = reinterpret_cast<FreePart*>(parts + offset - part);
       free_part->next = head;
@@ -68,20 +67,46 @@ void* Allocate(std::size_t size) {
   FreePart* taken = head;
   SATOVI_UNPOISON(taken, ClassOf(size) * kGranule);
   head = taken->next;
+  ++pool.live;
   return taken;
 }
 
-void Free(void* part, std::size_t size) noexcept {
+void FreeTo(Pool& pool, void* part, std::size_t size) noexcept {
   if (part == nullptr) return;
+  --pool.live;
   if (size > kLargest) {
     ::operator delete(part);
     return;
   }
   auto* free_part = static_cast<FreePart*>(part);
-  FreePart*& head = ThePool().free[ClassOf(size)];
+  FreePart*& head = pool.free[ClassOf(size)];
   free_part->next = head;
   head = free_part;
   SATOVI_POISON(part, ClassOf(size) * kGranule);
 }
 
+// Never destroyed: components may outlive static destruction.
+Pool& ColdPool() {
+  static Pool* pool = new Pool(kBlockBytes);
+  return *pool;
+}
+Pool& HotPool() {
+  static Pool* pool = new Pool(hot_parts::kBlockBytes);
+  return *pool;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t size) { return AllocateFrom(ColdPool(), size); }
+void Free(void* part, std::size_t size) noexcept { FreeTo(ColdPool(), part, size); }
+std::size_t LiveCount() { return ColdPool().live; }
+
 }  // namespace cold_parts
+
+namespace hot_parts {
+
+void* Allocate(std::size_t size) { return cold_parts::AllocateFrom(cold_parts::HotPool(), size); }
+void Free(void* part, std::size_t size) noexcept { cold_parts::FreeTo(cold_parts::HotPool(), part, size); }
+std::size_t LiveCount() { return cold_parts::HotPool().live; }
+
+}  // namespace hot_parts

@@ -6,12 +6,14 @@
 // of the owner's list that compares every component's Name().
 //
 // A component object is only its hot part: the virtual table pointer, the owner, the 16-byte name
-// at offset 16 (on a 16-byte boundary, so that it never straddles two cache lines) and a pointer to
-// the rest. It takes 40 bytes and comes from the global allocator, one after another in creation
-// order, so that a scan reads 48 bytes per component where a whole object would take a cache line
-// of 64. Everything else a component holds (its tag, what it owns, a control's bounds and caption,
-// a timer's interval and handler) is its cold part, which its class declares as a Cold struct
-// derived from its base's. Cold parts come from the pool below, never between two hot parts.
+// at offset 16 and a pointer to the rest. It takes 40 bytes and comes from a pool of hot parts
+// (hot_parts below, through TComponent's operator new), which hands out a fresh block's parts in
+// address order: the components a form makes one after another lie 40 bytes apart, so that a scan
+// streams through them as through an array, where parts from the global allocator would lie
+// between its other blocks. Everything else a component holds (its tag, what it owns, a control's
+// bounds and caption, a timer's interval and handler) is its cold part, which its class declares as
+// a Cold struct derived from its base's. Cold parts come from a pool of their own, never between
+// two hot parts.
 namespace cold_parts {
 
 // The pool takes memory from the global allocator this much at a time.
@@ -22,5 +24,18 @@ inline constexpr std::size_t kBlockBytes = 16 * 1024;
 void* Allocate(std::size_t size);
 // Gives back a part made by Allocate with the same size.
 void Free(void* part, std::size_t size) noexcept;
+// Parts made and not yet given back.
+std::size_t LiveCount();
 
 }  // namespace cold_parts
+
+// The same for components' hot parts, from blocks of their own.
+namespace hot_parts {
+
+inline constexpr std::size_t kBlockBytes = 64 * 1024;
+
+void* Allocate(std::size_t size);
+void Free(void* part, std::size_t size) noexcept;
+std::size_t LiveCount();
+
+}  // namespace hot_parts

@@ -47,6 +47,10 @@ class TComponent : public TObject {
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
+  // Components lie one after another in creation order (ColdParts.h). A failed allocation throws
+  // std::bad_alloc, as the global operator new does.
+  static void* operator new(std::size_t size) { return hot_parts::Allocate(size); }
+  static void operator delete(void* part, std::size_t size) noexcept { hot_parts::Free(part, size); }
 
   TComponent* Owner() const { return owner_; }
 

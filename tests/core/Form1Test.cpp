@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/ColdParts.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
@@ -266,21 +267,27 @@ TEST(Form1ShutdownTest, ControlsGoFirstThenTimersNewestFirstEachStoppedBeforeItG
 }
 
 TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
-  // The sanitizer build reports anything left behind.
-  FakeApp app;
-  RandSeed() = 0;
-  app.application.CreateForm(Form1);
-  Form1->CheckBox1->Click();  // keeps the run cheap: no label scans while the timers pile up
-  app.Run(300'000);
-  Form1->CheckBox1->Click();
-  app.Run(100);
-  EXPECT_EQ(Form1->ComponentCount(), 3 + 3001 + 3000);
-  EXPECT_EQ(app.application.Timers().RunningCount(), 3002u);
-  // Closing the main form ends the program; that no handler runs after it is ApplicationTest's.
-  Form1->Close();
-  EXPECT_TRUE(app.application.Terminated());
-  EXPECT_EQ(app.backend.quits, 1);
-  Form1 = nullptr;
+  // Components and their cold parts come from pools, which the sanitizer's leak check cannot see
+  // into, so the pools' own counts tell whether the form gave every part back.
+  const std::size_t hot_before = hot_parts::LiveCount(), cold_before = cold_parts::LiveCount();
+  {
+    FakeApp app;
+    RandSeed() = 0;
+    app.application.CreateForm(Form1);
+    Form1->CheckBox1->Click();  // keeps the run cheap: no label scans while the timers pile up
+    app.Run(300'000);
+    Form1->CheckBox1->Click();
+    app.Run(100);
+    EXPECT_EQ(Form1->ComponentCount(), 3 + 3001 + 3000);
+    EXPECT_EQ(app.application.Timers().RunningCount(), 3002u);
+    // Closing the main form ends the program; that no handler runs after it is ApplicationTest's.
+    Form1->Close();
+    EXPECT_TRUE(app.application.Terminated());
+    EXPECT_EQ(app.backend.quits, 1);
+    Form1 = nullptr;
+  }  // the application frees the form
+  EXPECT_EQ(hot_parts::LiveCount(), hot_before);
+  EXPECT_EQ(cold_parts::LiveCount(), cold_before);
 }
 
 }  // namespace

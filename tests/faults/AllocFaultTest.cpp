@@ -52,42 +52,51 @@ void Arm(long k) {
 }
 void Disarm() { g_fail_at = 0; }
 
-// Cold parts come from a pool that goes to operator new only for a fresh block, so with parts to
-// spare a handler's cold parts would never meet a failure. While one of these lives, the pool has
-// no free part of any size: each size is taken until the pool has to ask for a block, which is
-// refused. The parts taken are chained through their own first bytes, since nothing else may
-// allocate meanwhile.
-class EmptiedPool {
+// Components and their cold parts come from pools that go to operator new only for a fresh block,
+// so with parts to spare a handler's components would never meet a failure. While one of these
+// lives, neither pool has a free part of any size: each size is taken until the pool has to ask for
+// a block, which is refused. The parts taken are chained through their own first bytes, since
+// nothing else may allocate meanwhile.
+class EmptiedPools {
  public:
-  EmptiedPool() {
+  EmptiedPools() {
     g_refuse_all = true;
-    for (std::size_t i = 0; i < heads_.size(); ++i) {
-      try {
-        for (;;) {
-          void* part = cold_parts::Allocate(SizeOf(i));
-          *static_cast<void**>(part) = heads_[i];
-          heads_[i] = part;
+    for (Pool& pool : pools_) {
+      for (std::size_t i = 0; i < pool.heads.size(); ++i) {
+        try {
+          for (;;) {
+            void* part = pool.allocate(SizeOf(i));
+            *static_cast<void**>(part) = pool.heads[i];
+            pool.heads[i] = part;
+          }
+        } catch (const std::bad_alloc&) {
         }
-      } catch (const std::bad_alloc&) {
       }
     }
     g_refuse_all = false;
   }
-  ~EmptiedPool() {
-    for (std::size_t i = 0; i < heads_.size(); ++i) {
-      while (void* part = heads_[i]) {
-        heads_[i] = *static_cast<void**>(part);
-        cold_parts::Free(part, SizeOf(i));
+  ~EmptiedPools() {
+    for (Pool& pool : pools_) {
+      for (std::size_t i = 0; i < pool.heads.size(); ++i) {
+        while (void* part = pool.heads[i]) {
+          pool.heads[i] = *static_cast<void**>(part);
+          pool.free(part, SizeOf(i));
+        }
       }
     }
   }
-  EmptiedPool(const EmptiedPool&) = delete;
-  EmptiedPool& operator=(const EmptiedPool&) = delete;
+  EmptiedPools(const EmptiedPools&) = delete;
+  EmptiedPools& operator=(const EmptiedPools&) = delete;
 
  private:
+  struct Pool {
+    void* (*allocate)(std::size_t);
+    void (*free)(void*, std::size_t) noexcept;
+    // Sizes up to 512 bytes, beyond the largest part the pools keep.
+    std::array<void*, 64> heads{};
+  };
   static std::size_t SizeOf(std::size_t i) { return 8 * (i + 1); }
-  // Sizes up to 512 bytes, beyond the largest part the pool keeps.
-  std::array<void*, 64> heads_{};
+  std::array<Pool, 2> pools_{Pool{cold_parts::Allocate, cold_parts::Free}, Pool{hot_parts::Allocate, hot_parts::Free}};
 };
 
 template <class T>
@@ -118,10 +127,10 @@ class OneHandler {
     target = keep == Keep::Timer1 ? Form1->Timer1 : timers.back();
   }
 
-  // Runs the one handler with the k-th allocation failing; false when it made fewer. The pool of
-  // cold parts starts empty, so that every cold part the handler makes is one of the allocations.
+  // Runs the one handler with the k-th allocation failing; false when it made fewer. The pools
+  // start empty, so that every component and cold part the handler makes is one of the allocations.
   bool StepFailingAt(long k) {
-    const EmptiedPool emptied;
+    const EmptiedPools emptied;
     Arm(k);
     app.Step();
     Disarm();
@@ -181,7 +190,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
   // Some starting points, so that the lists and tables the handler appends to are met at
   // different fills.
   std::set<Timer1Left> seen;  // what the failures left, over all cases
-  bool cold_part_refused = false;
+  bool cold_part_refused = false, hot_part_refused = false;
   for (const int ticks : {0, 1, 2, 3, 5, 8, 13}) {
     for (long k = 1;; ++k) {
       SCOPED_TRACE("after " + std::to_string(ticks) + " ticks, allocation " + std::to_string(k) + " fails");
@@ -195,9 +204,9 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       const Timer1Left left = ReadTimer1Left(*Form1, before);
       ASSERT_NE(left, Timer1Left::WholeTick) << "the handler failed but its whole tick is done";
       seen.insert(left);
-      if (g_failed_size == cold_parts::kBlockBytes) {
-        cold_part_refused = true;
-        EXPECT_EQ(left, Timer1Left::StatusAndCount) << "only making the timer takes a cold part";
+      if (g_failed_size == cold_parts::kBlockBytes || g_failed_size == hot_parts::kBlockBytes) {
+        (g_failed_size == cold_parts::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
+        EXPECT_EQ(left, Timer1Left::StatusAndCount) << "only making the timer takes a pool's block";
       }
       ASSERT_EQ(run.app.backend.boxes.size(), 1u);
       EXPECT_EQ(run.app.backend.boxes[0].title, "satovi");
@@ -223,6 +232,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
     EXPECT_TRUE(seen.count(left)) << "no failure left state " << static_cast<int>(left);
   }
   EXPECT_TRUE(cold_part_refused) << "the new timer's cold part never met a failure";
+  EXPECT_TRUE(hot_part_refused) << "the new timer itself never met a failure";
 }
 
 // What a failed first tick of a spawned timer left, as the form shows it.
@@ -267,7 +277,7 @@ LabelOutcome CheckFirstTick(const TForm1& form, int components_before, const std
 TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTickStartsAfresh) {
   int unnamed_cases = 0;
   int named_cases = 0;
-  bool cold_part_refused = false;
+  bool cold_part_refused = false, hot_part_refused = false;
   // Naming allocates only when it grows the index of names, so the starting states run past
   // several of its growth points.
   for (int ticks = 1; ticks <= 40; ++ticks) {
@@ -280,9 +290,9 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
       const int components = Form1->ComponentCount();
       const bool failed = run.StepFailingAt(k);
       const LabelOutcome first = CheckFirstTick(*Form1, components, name);
-      if (failed && g_failed_size == cold_parts::kBlockBytes) {
-        cold_part_refused = true;
-        EXPECT_FALSE(first.created) << "only making the label takes a cold part";
+      if (failed && (g_failed_size == cold_parts::kBlockBytes || g_failed_size == hot_parts::kBlockBytes)) {
+        (g_failed_size == cold_parts::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
+        EXPECT_FALSE(first.created) << "only making the label takes a pool's block";
       }
       if (!failed) {
         EXPECT_TRUE(first.created && first.named && first.placed_on_form && first.visible && first.captioned);
@@ -324,6 +334,7 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
   EXPECT_GT(unnamed_cases, 0);
   EXPECT_GT(named_cases, 0);
   EXPECT_TRUE(cold_part_refused) << "the new label's cold part never met a failure";
+  EXPECT_TRUE(hot_part_refused) << "the new label itself never met a failure";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The program with thousands of timers on the real backend, offscreen: spawned and labelled before
 // the loop starts, run for a moment, then closed as the window manager closes it. No handler may
 // run after the close request, however many ticks are due when it comes. (The order in which the
-// form then frees what it owns is Form1ShutdownTest's; the sanitizer build sees that nothing is
-// left behind.)
+// form then frees what it owns, and that it gives back every component, is Form1ShutdownTest's.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
