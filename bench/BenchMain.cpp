@@ -3,6 +3,8 @@
 //   satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b,...] [--out DIR] [--no-search]
 //   satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11]
 //   satovi_bench ours SPAWNED --accessible ...: the same with accessibility on and a screen reader
+//   satovi_bench ours SPAWNED --handler: after the set-up, the spawned timers' handler called
+//     directly against the pointer list's scan, in alternating rounds (ns per comparison)
 //   satovi_bench scan SPAWNED
 //
 // The suite runs each measurement in a process of its own and prints the tables; the other modes
@@ -22,7 +24,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b] [--out DIR] [--no-search]\n"
-               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11] [--accessible (ours)]\n"
+               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11] [--accessible|--handler (ours)]\n"
                "       satovi_bench scan SPAWNED\n");
   return 64;
 }
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
       options.window = std::atof(argv[++i]);
     } else if (arg == "--no-loop") {
       options.loop = false;
+    } else if (arg == "--handler" && mode == "ours") {
+      options.loop = false;
+      options.handler_only = true;
     } else if (arg == "--x11") {
       options.x11 = true;
     } else if (arg == "--accessible" && mode == "ours") {

@@ -11,6 +11,9 @@ struct RunOptions {
   bool loop = true;      // false: build, measure memory and repainting, and end without a loop
   bool x11 = false;      // in a real window on the display in DISPLAY, instead of offscreen
   bool accessible = false;  // true: accessibility on, with a screen reader that reads the tree once
+  // With loop false: after the set-up, the handler of every spawned timer called directly, in
+  // rounds that alternate with the pointer list's scan at the same s.
+  bool handler_only = false;
 };
 
 int RunOurs(int argc, char** argv, const RunOptions& options);

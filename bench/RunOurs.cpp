@@ -134,6 +134,31 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   figures.Set("repaint_ms", MedianRepaintMs(*widget));
   figures.Set("labels", static_cast<double>(Form1->Controls().size()) - 1);
 
+  if (options.handler_only) {
+    // Nothing changes the labels' captions here, so each call is the scan, the name it forms and a
+    // caption that is already shown. Rounds alternate with the limit, so that what the other cores
+    // do to the shared cache falls on both alike.
+    const double comparisons = static_cast<double>(s) * (2.0 * s + 3);
+    std::vector<double> ours, limit;
+    for (int round = 0; round < 7; ++round) {
+      const std::int64_t begin = NowNs();
+      int calls = 0;
+      while (NowNs() - begin < 300'000'000) {
+        for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
+        ++calls;
+      }
+      ours.push_back(static_cast<double>(NowNs() - begin) / calls / comparisons);
+      limit.push_back(ScanNsPerComparison(ScanLayout::PointerList, s, 0.3));
+    }
+    Check(Form1->ComponentCount() == 3 + 2 * s, "the direct calls made no component");
+    std::sort(ours.begin(), ours.end());
+    std::sort(limit.begin(), limit.end());
+    figures.Set("handler_ns_min", ours.front());
+    figures.Set("handler_ns_median", ours[ours.size() / 2]);
+    figures.Set("pointer_ns_min", limit.front());
+    figures.Set("pointer_ns_median", limit[limit.size() / 2]);
+  }
+
   if (!options.loop) {
     delete application;
     figures.Print("ours");
