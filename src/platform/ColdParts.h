@@ -5,15 +5,16 @@
 // How components lie in memory, for the one loop that programs run over thousands of them: a scan
 // of the owner's list that compares every component's Name().
 //
-// A component object is only its hot part: the virtual table pointer, the owner, the 16-byte name
-// at offset 16 and a pointer to the rest. It takes 40 bytes and comes from a pool of hot parts
-// (hot_parts below, through TComponent's operator new), which hands out a fresh block's parts in
-// address order: the components a form makes one after another lie 40 bytes apart, so that a scan
-// streams through them as through an array, where parts from the global allocator would lie
-// between its other blocks. Everything else a component holds (its tag, what it owns, a control's
-// bounds and caption, a timer's interval and handler) is its cold part, which its class declares as
-// a Cold struct derived from its base's. Cold parts come from a pool of their own, never between
-// two hot parts.
+// A component object is only its hot part: the virtual table pointer, a pointer to the rest and the
+// 16-byte name at offset 16 (which, 32 bytes apart on 16-byte boundaries, never straddles two cache
+// lines). It takes 32 bytes and comes from a pool of hot parts (hot_parts below, through
+// TComponent's operator new), which hands out a fresh block's parts in address order: the
+// components a form makes one after another lie 32 bytes apart, so that a scan streams through them
+// as through an array, where parts from the global allocator would lie between its other blocks.
+// Everything else a component holds (its tag, what it owns, a control's bounds and caption, a
+// timer's interval and handler) is its cold part, which its class declares as a Cold struct derived
+// from its base's; even the owner is there, since a scan never reads it. Cold parts come from a
+// pool of their own, never between two hot parts.
 namespace cold_parts {
 
 // The pool takes memory from the global allocator this much at a time.

@@ -6,14 +6,14 @@
 #include "Exceptions.h"
 #include "RunTime.h"
 
-TComponent::TComponent(TComponent* owner, std::unique_ptr<Cold> cold) : owner_(nullptr), cold_(std::move(cold)) {
+TComponent::TComponent(TComponent* owner, std::unique_ptr<Cold> cold) : cold_(std::move(cold)) {
   static_assert(sizeof(CompactString) == 16);
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
   DestroyComponents();
-  if (owner_ != nullptr) owner_->RemoveComponent(this);
+  if (TComponent* owner = Owner()) owner->RemoveComponent(this);
 }
 
 bool TComponent::IsValidIdent(std::string_view name) {
@@ -30,8 +30,9 @@ void TComponent::SetName(std::string_view name) {
   if (!name.empty() && !IsValidIdent(name)) {
     throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
   }
-  if (owner_ != nullptr && !name.empty()) {
-    TComponent* bearer = owner_->FindComponent(name);
+  TComponent* const owner = Owner();
+  if (owner != nullptr && !name.empty()) {
+    TComponent* bearer = owner->FindComponent(name);
     if (bearer != nullptr && bearer != this) {
       throw EComponentError("A component named " + std::string(name) + " already exists");
     }
@@ -40,8 +41,8 @@ void TComponent::SetName(std::string_view name) {
   // rename leaves the old name, still indexed.
   CompactString new_name(name);
   const std::string old_name(name_.view());
-  Owned* index = owner_ != nullptr ? owner_->cold_->owned.get() : nullptr;
-  const std::size_t position = index != nullptr ? owner_->PositionOf(this) : 0;
+  Owned* index = owner != nullptr ? owner->cold_->owned.get() : nullptr;
+  const std::size_t position = index != nullptr ? owner->PositionOf(this) : 0;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
   if (index != nullptr && !name_.empty()) index->names.Erase(position);
   name_.swap(new_name);
@@ -64,13 +65,13 @@ void TComponent::SetLoading(bool loading) {
 }
 
 void TComponent::InsertComponent(TComponent* component) {
-  assert(component->owner_ == nullptr);
+  assert(component->Owner() == nullptr);
   auto& owned = cold_->owned;
   if (!owned) owned = std::make_unique<Owned>();
   assert(!owned->destroying && "a component joined an owner that is being destroyed");
   // A component is created unnamed, so it joins the list without touching the name index.
   owned->list.push_back(component);
-  component->owner_ = this;
+  component->cold_->owner = this;
 }
 
 std::size_t TComponent::PositionOf(const TComponent* component) const {
@@ -83,7 +84,7 @@ std::size_t TComponent::PositionOf(const TComponent* component) const {
 
 void TComponent::RemoveComponent(TComponent* component) {
   Owned* owned = cold_->owned.get();
-  assert(owned != nullptr && component->owner_ == this);
+  assert(owned != nullptr && component->Owner() == this);
   auto& list = owned->list;
   const std::size_t position = PositionOf(component);
   if (owned->destroying) {
@@ -93,12 +94,12 @@ void TComponent::RemoveComponent(TComponent* component) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
     owned->names.Removed(position);
   }
-  component->owner_ = nullptr;
+  component->cold_->owner = nullptr;
 }
 
 void TComponent::FreeOwned(std::size_t index) {
   TComponent* component = std::exchange(cold_->owned->list[index], nullptr);
-  component->owner_ = nullptr;
+  component->cold_->owner = nullptr;
   delete component;
 }
 

@@ -38,6 +38,7 @@ class TComponent : public TObject {
     static void* operator new(std::size_t size) { return cold_parts::Allocate(size); }
     static void operator delete(void* part, std::size_t size) noexcept { cold_parts::Free(part, size); }
 
+    TComponent* owner = nullptr;  // read when the component joins, leaves or is renamed, not in scans
     std::unique_ptr<Owned> owned;  // only components that own something pay for the list
     std::int32_t tag = 0;
   };
@@ -52,7 +53,7 @@ class TComponent : public TObject {
   static void* operator new(std::size_t size) { return hot_parts::Allocate(size); }
   static void operator delete(void* part, std::size_t size) noexcept { hot_parts::Free(part, size); }
 
-  TComponent* Owner() const { return owner_; }
+  TComponent* Owner() const { return cold_->owner; }
 
   const CompactString& Name() const { return name_; }
   void SetName(std::string_view name);
@@ -102,10 +103,9 @@ class TComponent : public TObject {
   void FreeOwned(std::size_t index);
 
   // The hot part, laid out as ColdParts.h describes: the name at offset 16, after the virtual table
-  // pointer and the owner.
-  TComponent* owner_;
-  CompactString name_;
+  // pointer and the cold part's.
   std::unique_ptr<Cold> cold_;
+  CompactString name_;
 };
 
 template <class Pick>

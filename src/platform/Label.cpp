@@ -48,4 +48,4 @@ bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TF
   return SetFromTable(kProperties, label, property, form) || TControl::SetStoredProperty(label, property, form);
 }
 
-static_assert(sizeof(TLabel) == 40, "a label is only its hot part (see ColdParts.h)");
+static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see ColdParts.h)");
