@@ -79,15 +79,27 @@ Values RunChild(const std::string& kind, int s, const SuiteOptions& options, boo
 
 bool Holds(const Values& values) { return values.at("min_hz") >= kHoldHz; }
 
+// The run whose minimum rate is the median one, for the figures reported at a size.
+Values MedianRun(std::vector<Values> runs) {
+  std::sort(runs.begin(), runs.end(), [](const Values& a, const Values& b) { return a.at("min_hz") < b.at("min_hz"); });
+  return runs[runs.size() / 2];
+}
+
 // The largest s at which every timer still ticks at 9.5 Hz, by bisection between a holding s and a
-// failing one, to about 2%.
-int LargestHolding(const std::string& kind, int holds, int fails, const SuiteOptions& options, Values* at) {
+// failing one, to about 2%. A probe holds when its median run of `repeats` (odd) holds; it stops
+// as soon as a majority of its runs agree.
+int LargestHolding(const std::string& kind, int holds, int fails, int repeats, const SuiteOptions& options, Values* at) {
   while (fails - holds > std::max(10, holds / 50)) {
     const int mid = (holds + fails) / 2;
-    Values values = RunChild(kind, mid, options, true);
-    if (Holds(values)) {
+    std::vector<Values> runs;
+    int holding = 0, failing = 0;
+    while (2 * holding <= repeats && 2 * failing <= repeats) {
+      runs.push_back(RunChild(kind, mid, options, true));
+      (Holds(runs.back()) ? holding : failing) += 1;
+    }
+    if (2 * holding > repeats) {
       holds = mid;
-      *at = values;
+      *at = MedianRun(runs);
     } else {
       fails = mid;
     }
@@ -247,26 +259,37 @@ int RunSuite(int argc, char** argv) {
   const double pointer_fill = Median(pointer_fills), dense_fill = Median(dense_fills);
 
   // Brackets for the searches from the table runs: the largest size that held in every round and
-  // the next one that did not.
+  // the first that failed in every round, so one run disturbed by the other cores' load neither
+  // caps the search nor lifts it. In between, each probe of the search decides by its median run.
   auto bracket = [&](std::map<int, std::vector<Values>>& runs, int floor) {
     int holds = floor, fails = 0;
+    bool mixed = false;
     for (int s : options.sizes) {
-      bool all = true;
-      for (const Values& v : runs[s]) all = all && Holds(v);
-      if (all && fails == 0) holds = s;
-      if (!all && fails == 0) fails = s;
+      bool all_hold = true, all_fail = true;
+      for (const Values& v : runs[s]) {
+        all_hold = all_hold && Holds(v);
+        all_fail = all_fail && !Holds(v);
+      }
+      if (all_hold && !mixed && fails == 0) holds = s;
+      if (!all_hold) mixed = true;
+      if (all_fail && fails == 0) fails = s;
     }
+    // Mixed rounds at the largest size and none failing throughout: search up to twice that size.
+    if (mixed && fails == 0) fails = 2 * options.sizes.back();
     return std::pair<int, int>(holds, fails);
   };
   int ours_hold = 0, naive_hold = 0;
   Values ours_at, naive_at;
   if (options.search) {
+    const int repeats = std::max(1, options.reps) | 1;  // odd, so that a probe has a median run
     auto [oh, of] = bracket(ours, 100);
     auto [nh, nf] = bracket(naive, 100);
-    ours_hold = of == 0 ? oh : LargestHolding("ours", oh, of, options, &ours_at);
-    naive_hold = nf == 0 ? nh : LargestHolding("naive", nh, nf, options, &naive_at);
-    if (ours_at.empty()) ours_at = RunChild("ours", ours_hold, options, true);
-    if (naive_at.empty()) naive_at = RunChild("naive", naive_hold, options, true);
+    ours_hold = of == 0 ? oh : LargestHolding("ours", oh, of, repeats, options, &ours_at);
+    naive_hold = nf == 0 ? nh : LargestHolding("naive", nh, nf, repeats, options, &naive_at);
+    if (ours_at.empty()) ours_at = ours.count(ours_hold) ? MedianRun(ours[ours_hold]) : RunChild("ours", ours_hold, options, true);
+    if (naive_at.empty()) {
+      naive_at = naive.count(naive_hold) ? MedianRun(naive[naive_hold]) : RunChild("naive", naive_hold, options, true);
+    }
   }
 
   std::ostringstream md;
