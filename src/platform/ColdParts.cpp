@@ -29,14 +29,21 @@ struct BlockHeader {
   alignas(16) BlockHeader* previous;
 };
 
-// One free list per size class, refilled a block at a time; blocks are kept for reuse until the
-// process ends, since components are freed only when their owner goes. A refill is exactly one
-// allocation, so a failed one leaves the pool as it was. A fresh block's parts are handed out in
-// address order.
+// Per size class, a free list of parts given back, and the untouched rest of the newest block,
+// which parts are cut from in address order; blocks are kept for reuse until the process ends, since
+// components are freed only when their owner goes. A fresh block is exactly one allocation, so a
+// failed one leaves the pool as it was, and none of its pages is written before a part on it is
+// handed out, so the process grows by the parts made, not by whole blocks.
+struct SizeClass {
+  FreePart* free = nullptr;
+  char* fresh = nullptr;  // the next part never handed out
+  char* fresh_end = nullptr;
+};
+
 struct Pool {
   explicit Pool(std::size_t block_bytes) : block_bytes(block_bytes) {}
   const std::size_t block_bytes;
-  std::array<FreePart*, kLargest / kGranule + 1> free{};
+  std::array<SizeClass, kLargest / kGranule + 1> classes{};
   BlockHeader* blocks = nullptr;
   std::size_t live = 0;
 };
@@ -49,24 +56,27 @@ void* AllocateFrom(Pool& pool, std::size_t size) {
     ++pool.live;
     return part;
   }
-  FreePart*& head = pool.free[ClassOf(size)];
-  if (head == nullptr) {
-    const std::size_t part = ClassOf(size) * kGranule;
-    auto* header = static_cast<BlockHeader*>(::operator new(pool.block_bytes));
-    header->previous = pool.blocks;
-    pool.blocks = header;
-    char* const parts = reinterpret_cast<char*>(header + 1);
-    const std::size_t room = pool.block_bytes - sizeof(BlockHeader);
-    for (std::size_t offset = room / part * part; offset >= part; offset -= part) {
-      auto* free_part = reinterpret_cast<FreePart*>(parts + offset - part);
-      free_part->next = head;
-      head = free_part;
+  SizeClass& sizes = pool.classes[ClassOf(size)];
+  const std::size_t part = ClassOf(size) * kGranule;
+  void* taken;
+  if (sizes.free != nullptr) {
+    FreePart* head = sizes.free;
+    SATOVI_UNPOISON(head, part);
+    sizes.free = head->next;
+    taken = head;
+  } else {
+    if (static_cast<std::size_t>(sizes.fresh_end - sizes.fresh) < part) {
+      auto* header = static_cast<BlockHeader*>(::operator new(pool.block_bytes));
+      header->previous = pool.blocks;
+      pool.blocks = header;
+      sizes.fresh = reinterpret_cast<char*>(header + 1);
+      sizes.fresh_end = sizes.fresh + (pool.block_bytes - sizeof(BlockHeader)) / part * part;
+      SATOVI_POISON(sizes.fresh, static_cast<std::size_t>(sizes.fresh_end - sizes.fresh));
     }
-    SATOVI_POISON(parts, room);
+    taken = sizes.fresh;
+    sizes.fresh += part;
+    SATOVI_UNPOISON(taken, part);
   }
-  FreePart* taken = head;
-  SATOVI_UNPOISON(taken, ClassOf(size) * kGranule);
-  head = taken->next;
   ++pool.live;
   return taken;
 }
@@ -79,7 +89,7 @@ void FreeTo(Pool& pool, void* part, std::size_t size) noexcept {
     return;
   }
   auto* free_part = static_cast<FreePart*>(part);
-  FreePart*& head = pool.free[ClassOf(size)];
+  FreePart*& head = pool.classes[ClassOf(size)].free;
   free_part->next = head;
   head = free_part;
   SATOVI_POISON(part, ClassOf(size) * kGranule);
