@@ -19,11 +19,16 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-long RssBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
+long PrivateResidentBytes() {
+  // Anonymous and shared-memory pages only: pages mapped from files (the code of the libraries,
+  // font files) are shared with every process that maps them, and a code path run for the first
+  // time maps whole runs of them at once.
+  std::ifstream status("/proc/self/status");
+  long kilobytes = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("RssAnon:") || line.starts_with("RssShmem:")) kilobytes += std::atol(line.c_str() + line.find(':') + 1);
+  }
+  return kilobytes * 1024;
 }
 
 void Check(bool condition, const char* what) {

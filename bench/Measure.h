@@ -15,7 +15,8 @@
 class QWidget;
 
 std::int64_t NowNs();  // CLOCK_MONOTONIC, the same clock in every process
-long RssBytes();
+// Resident memory of the process that is its own: anonymous pages and shared memory.
+long PrivateResidentBytes();
 // Fails the run at once: a benchmark whose counts are wrong must not print its times.
 void Check(bool condition, const char* what);
 

@@ -31,12 +31,12 @@ int RunNaive(int argc, char** argv, const RunOptions& options) {
   }
   QApplication::processEvents();
 
-  const long rss_before = RssBytes();
+  const long rss_before = PrivateResidentBytes();
   const std::int64_t setup_begin = NowNs();
   for (int i = 0; i < s; ++i) form->Timer1Timeout();
   for (int tag = 2; tag < s + 2; ++tag) form->SpawnedTimeout(tag);
   const std::int64_t setup_end = NowNs();
-  const long rss_after = RssBytes();
+  const long rss_after = PrivateResidentBytes();
   Check(form->children().size() == 3 + 2 * s, "the form has 3 + 2s children after the set-up");
   Check(form->findChildren<QLabel*>().size() == s + 1, "each spawned timer has made its label");
   figures.Set("setup_s", static_cast<double>(setup_end - setup_begin) / 1e9);

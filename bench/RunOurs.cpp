@@ -110,14 +110,14 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   while (NowNs() < settled) QApplication::processEvents(QEventLoop::AllEvents, 10);
   std::thread([] { delete new QCloseEvent; }).join();
 
-  const long rss_before = RssBytes();
+  const long rss_before = PrivateResidentBytes();
   const std::int64_t setup_begin = NowNs();
   for (int i = 0; i < s; ++i) Form1->Timer1Timer(nullptr);
   std::vector<TTimer*> timers;
   for (int i = 0; i < s; ++i) timers.push_back(static_cast<TTimer*>(Form1->Components(3 + i)));
   for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
   const std::int64_t setup_end = NowNs();
-  const long rss_after = RssBytes();
+  const long rss_after = PrivateResidentBytes();
 
   Check(Form1->ComponentCount() == 3 + 2 * s, "the form owns 3 + 2s components after the set-up");
   for (int i = 0; i < s; ++i) {
@@ -184,7 +184,7 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   int labels_at_end = 0;
   for (int i = 0; i < Form1->ComponentCount(); ++i) labels_at_end += Form1->Components(i)->Name().view().starts_with("MojaLabela");
   Check(labels_at_end >= s && 3 + 2 * labels_at_end <= Form1->ComponentCount(), "every tick label has its timer");
-  figures.Set("bytes_per_timer_run", static_cast<double>(RssBytes() - rss_before) / labels_at_end);
+  figures.Set("bytes_per_timer_run", static_cast<double>(PrivateResidentBytes() - rss_before) / labels_at_end);
   figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::FormWidget*>(widget)->Captions().bytes()));
   Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
   counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);

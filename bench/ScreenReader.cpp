@@ -48,7 +48,7 @@ void ScreenReader::Start() {
 }
 
 void ScreenReader::ReadTree() {
-  const long rss_before = RssBytes();
+  const long rss_before = PrivateResidentBytes();
   const std::int64_t begin = NowNs();
   QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window_);
   Check(form != nullptr, "the window has an accessible interface");
@@ -63,7 +63,7 @@ void ScreenReader::ReadTree() {
     area += std::int64_t{rect.width()} * rect.height() + child->text(QAccessible::Name).size();
   }
   tree_ns_ = NowNs() - begin;
-  tree_bytes_ = RssBytes() - rss_before;
+  tree_bytes_ = PrivateResidentBytes() - rss_before;
   tree_children_ = count;
   tree_labels_ = area > 0 ? labels : 0;
 }
