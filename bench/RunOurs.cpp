@@ -109,12 +109,15 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   const std::int64_t settled = NowNs() + 300'000'000;
   while (NowNs() < settled) QApplication::processEvents(QEventLoop::AllEvents, 10);
   std::thread([] { delete new QCloseEvent; }).join();
+  // Nor is the benchmark's own bookkeeping: the list of the timers and the counter of their ticks.
+  std::vector<TTimer*> timers(static_cast<std::size_t>(s));
+  Watcher watcher(widget->windowHandle(), options.warm, options.window);
+  TickCounter counter(watcher, s);
 
   const long rss_before = PrivateResidentBytes();
   const std::int64_t setup_begin = NowNs();
   for (int i = 0; i < s; ++i) Form1->Timer1Timer(nullptr);
-  std::vector<TTimer*> timers;
-  for (int i = 0; i < s; ++i) timers.push_back(static_cast<TTimer*>(Form1->Components(3 + i)));
+  for (int i = 0; i < s; ++i) timers[static_cast<std::size_t>(i)] = static_cast<TTimer*>(Form1->Components(3 + i));
   for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
   const std::int64_t setup_end = NowNs();
   const long rss_after = PrivateResidentBytes();
@@ -165,8 +168,6 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
     return 0;
   }
 
-  Watcher watcher(widget->windowHandle(), options.warm, options.window);
-  TickCounter counter(watcher, s);
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
   std::unique_ptr<ScreenReader> reader;
