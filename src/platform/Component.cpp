@@ -1,15 +1,31 @@
 #include "Component.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <utility>
 
 #include "Exceptions.h"
 #include "RunTime.h"
 
-TComponent::TComponent(TComponent* owner, std::unique_ptr<Cold> cold) : cold_(std::move(cold)) {
+TComponent::TComponent(TComponent* owner, ColdPtr cold) : cold_(std::move(cold)) {
   static_assert(sizeof(CompactString) == 16);
   if (owner != nullptr) owner->InsertComponent(this);
 }
+
+TComponent::ColdDestroyer* TComponent::ColdDestroyers() {
+  // One kind per class with a cold part of its own: a number fixed when the program is built.
+  static ColdDestroyer destroyers[16];
+  return destroyers;
+}
+
+std::uint8_t TComponent::ColdKind(ColdDestroyer destroy) {
+  static std::uint8_t count = 0;
+  if (count == 16) std::abort();
+  ColdDestroyers()[count] = destroy;
+  return count++;
+}
+
+void TComponent::DestroyCold::operator()(Cold* part) const noexcept { ColdDestroyers()[part->kind](part); }
 
 TComponent::~TComponent() {
   DestroyComponents();

@@ -29,22 +29,38 @@ class TComponent : public TObject {
   };
 
  protected:
-  // The component's cold part (see ColdParts.h); each class that adds fields derives its own.
+  // The component's cold part (see ColdParts.h); each class that adds fields derives its own and
+  // makes it with MakeCold. A cold part has no virtual table: its kind says which part it is, so
+  // that it is destroyed as what it is, and costs a byte of the padding after the tag, where a
+  // virtual table pointer would cost eight bytes in every component.
   struct Cold {
     Cold() = default;
     Cold(const Cold&) = delete;
     Cold& operator=(const Cold&) = delete;
-    virtual ~Cold() = default;
     static void* operator new(std::size_t size) { return cold_parts::Allocate(size); }
     static void operator delete(void* part, std::size_t size) noexcept { cold_parts::Free(part, size); }
 
     TComponent* owner = nullptr;  // read when the component joins, leaves or is renamed, not in scans
     std::unique_ptr<Owned> owned;  // only components that own something pay for the list
     std::int32_t tag = 0;
+    std::uint8_t kind = 0;  // set by MakeCold
+    // A derived part's first fields fill the padding that follows (the ABI lays them there, since
+    // a Cold is not a plain aggregate); each class asserts the size of its part.
   };
+  struct DestroyCold {
+    void operator()(Cold* part) const noexcept;
+  };
+  using ColdPtr = std::unique_ptr<Cold, DestroyCold>;
+  template <class Part>
+  static ColdPtr MakeCold() {
+    static const std::uint8_t kind = ColdKind([](Cold* part) noexcept { delete static_cast<Part*>(part); });
+    ColdPtr part(new Part);
+    part->kind = kind;
+    return part;
+  }
 
  public:
-  explicit TComponent(TComponent* owner) : TComponent(owner, std::unique_ptr<Cold>(new Cold)) {}
+  explicit TComponent(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {}
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
@@ -79,7 +95,7 @@ class TComponent : public TObject {
 
  protected:
   // A class with a cold part of its own passes it here.
-  TComponent(TComponent* owner, std::unique_ptr<Cold> cold);
+  TComponent(TComponent* owner, ColdPtr cold);
   Cold& cold() const { return *cold_; }
 
   // Called after the name has changed.
@@ -96,6 +112,11 @@ class TComponent : public TObject {
 
  private:
   [[noreturn]] static void ThrowIndexOutOfBounds(int index);
+  // Numbers a kind of cold part by the function that destroys it, once per kind; for the GUI
+  // thread, as the pools are.
+  using ColdDestroyer = void (*)(Cold*) noexcept;
+  static std::uint8_t ColdKind(ColdDestroyer destroy);
+  static ColdDestroyer* ColdDestroyers();
   // Where the component stands in this owner's list; searched from the back, where the newest are.
   std::size_t PositionOf(const TComponent* component) const;
   void InsertComponent(TComponent* component);
@@ -104,7 +125,7 @@ class TComponent : public TObject {
 
   // The hot part, laid out as ColdParts.h describes: the name at offset 16, after the virtual table
   // pointer and the cold part's.
-  std::unique_ptr<Cold> cold_;
+  ColdPtr cold_;
   CompactString name_;
 };
 

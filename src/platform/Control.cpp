@@ -49,7 +49,9 @@ constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
 
 }  // namespace
 
-TControl::TControl(TComponent* owner) : TComponent(owner, std::unique_ptr<TComponent::Cold>(new Cold)) {}
+TControl::TControl(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
+  static_assert(sizeof(Cold) == 64, "a control's cold part packs without gaps");
+}
 
 TControl::~TControl() {
   if (cold().parent != nullptr) cold().parent->RemoveControl(this);

@@ -17,15 +17,15 @@ struct StoredProperty;
 class TControl : public TComponent {
  protected:
   struct Cold : TComponent::Cold {
-    // In this order the fields pack without gaps (the first one fills the base's tail).
+    // In this order the fields pack without gaps (the first ones fill the base's tail).
+    bool visible : 1 = true;
+    bool auto_size : 1 = true;  // a label's AutoSize, kept here where it costs no padding
+    // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
+    std::uint16_t own_font = 0;
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
-    std::uint16_t own_font = 0;
-    bool visible = true;
-    bool auto_size = true;  // a label's AutoSize, kept here where it costs no padding
     TForm* parent = nullptr;
     CompactString caption;
   };

@@ -6,7 +6,9 @@
 
 #include <utility>
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner, std::unique_ptr<TComponent::Cold>(new Cold)) {}
+TTimer::TTimer(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
+  static_assert(sizeof(Cold) == 48, "a timer's cold part packs without gaps");
+}
 
 TTimer::~TTimer() {
   if (cold().id != 0) RequiredApplication("TTimer").Timers().Stop(cold().id);

@@ -39,10 +39,10 @@ class TTimer : public TComponent {
  private:
   struct Cold : TComponent::Cold {
     // In this order the fields pack without gaps (the first one fills the base's tail).
-    std::uint32_t interval = 1000;
-    TNotifyEvent on_timer;
-    TimerService::Id id = 0;
     bool enabled = true;
+    std::uint32_t interval = 1000;
+    TimerService::Id id = 0;
+    TNotifyEvent on_timer;
   };
 
   Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
