@@ -2,7 +2,13 @@
 
 #include <cassert>
 
-TimerService::TimerService(const Clock& clock, std::size_t capacity) : clock_(clock), capacity_(capacity) {}
+TimerService::TimerService(const Clock& clock, std::size_t capacity) : clock_(clock), capacity_(capacity) {
+  // Room for every timer the service may run, taken once: a page of it is written only when timers
+  // fill it, and Start never copies the heap to a larger block.
+  heap_.reserve(capacity_);
+  slots_.reserve(capacity_);
+  free_ids_.reserve(capacity_);
+}
 
 TimerService::Id TimerService::Start(TTimer* target, std::uint32_t interval_ms) {
   assert(interval_ms > 0);
@@ -24,7 +30,6 @@ TimerService::Id TimerService::Start(TTimer* target, std::uint32_t interval_ms) 
 
 void TimerService::Stop(Id id) {
   assert(id > 0 && id <= slots_.size() && slots_[id - 1].target != nullptr);
-  // The one step that may fail for want of memory comes first, before the heap changes.
   free_ids_.push_back(id);
   const std::size_t index = slots_[id - 1].heap_index;
   slots_[id - 1] = Slot{};

@@ -18,7 +18,8 @@ class TTimer;
 // - Due timers fire in due-time order; timers due at the same time fire in the order they were
 //   started. A timer keeps its place in that order across its ticks.
 // - The interval must be positive; TTimer never starts a timer with a zero interval.
-// - At most `capacity` timers run at once. Start beyond that is refused: it returns 0.
+// - At most `capacity` timers run at once. Start beyond that is refused: it returns 0. The room for
+//   them is taken when the service is made, so Start and Stop never allocate.
 // - Start, Stop and each tick cost O(log n) in the number of running timers.
 class TimerService {
  public:

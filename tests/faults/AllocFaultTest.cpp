@@ -226,11 +226,12 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       EXPECT_EQ(run.app.backend.boxes.size(), 1u);
     }
   }
-  // Building and writing the status line, making the timer and starting it all allocate, so the
-  // failures left each of these partial states.
-  for (const Timer1Left left : {Timer1Left::Nothing, Timer1Left::StatusAndCount, Timer1Left::IdleTimer}) {
+  // Building and writing the status line and making the timer allocate, so the failures left each
+  // of these partial states. Starting the timer does not: the timer service took its room up front.
+  for (const Timer1Left left : {Timer1Left::Nothing, Timer1Left::StatusAndCount}) {
     EXPECT_TRUE(seen.count(left)) << "no failure left state " << static_cast<int>(left);
   }
+  EXPECT_FALSE(seen.count(Timer1Left::IdleTimer)) << "starting a timer failed for want of memory";
   EXPECT_TRUE(cold_part_refused) << "the new timer's cold part never met a failure";
   EXPECT_TRUE(hot_part_refused) << "the new timer itself never met a failure";
 }
