@@ -19,10 +19,15 @@ namespace {
 // the one before, nor sooner than (kPaintShareDivisor - 1) times the processor time that one took:
 // captions change ten times a second, so thirty frames a second show every change, and when the
 // form is large, painting keeps to a twentieth of the time, so that the timers keep theirs.
+// The dirty parts go to Qt as the one rectangle around them: a repaint clipped to a region of
+// several rectangles makes Qt's raster engine build and keep span lists for the region, up to
+// hundreds of kilobytes for labels spread over the form, and painting the rectangle costs little
+// more, since the labels that change are spread over the form anyway.
 constexpr int kFrameMs = 33;
 constexpr int kPaintShareDivisor = 20;
-// Past this many dirty rectangles one full repaint is cheaper than a region of them.
-constexpr std::size_t kMaxDirtyRects = 32;
+// A region of at most this many rectangles (one that Qt made, say for an exposure) is painted by
+// its rectangles; a larger one by its bounding box.
+constexpr int kMaxCullRects = 32;
 
 // The processor time of this thread. A repaint's cost is the work it does: on a loaded machine the
 // thread may wait far longer for a processor mid-repaint, and holding the next repaint back for that
@@ -66,20 +71,13 @@ void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
 void FormWidget::Show() { show(); }
 
 void FormWidget::Invalidate(const TRect& rect) {
-  if (!dirty_all_) {
-    if (dirty_.size() < kMaxDirtyRects) {
-      dirty_.push_back(ToQRect(rect));
-    } else {
-      dirty_all_ = true;
-      dirty_.clear();
-    }
-  }
+  if (!dirty_all_) dirty_ |= ToQRect(rect);
   ScheduleFlush();
 }
 
 void FormWidget::InvalidateAll() {
   dirty_all_ = true;
-  dirty_.clear();
+  dirty_ = QRect();
   ScheduleFlush();
 }
 
@@ -88,7 +86,7 @@ void FormWidget::ScheduleFlush() {
 }
 
 void FormWidget::Flush() {
-  if (!dirty_all_ && dirty_.empty()) return;
+  if (!dirty_all_ && dirty_.isEmpty()) return;
   const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, (kPaintShareDivisor - 1) * last_paint_ns_);
   if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
     flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));
@@ -98,9 +96,9 @@ void FormWidget::Flush() {
   if (dirty_all_) {
     update();
   } else {
-    for (const QRect& rect : dirty_) update(rect);
+    update(dirty_);
   }
-  dirty_.clear();
+  dirty_ = QRect();
   dirty_all_ = false;
 }
 
@@ -136,7 +134,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
   captions_.BeginPaint();
   const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
   // A region of a few small rectangles culls by each of them, not by their bounding box.
-  const bool by_rects = region.rectCount() > 1 && region.rectCount() <= static_cast<int>(kMaxDirtyRects);
+  const bool by_rects = region.rectCount() > 1 && region.rectCount() <= kMaxCullRects;
   const TFont* last_font = nullptr;
   QColor pen;
   for (const TControl* control : form_.Controls()) {

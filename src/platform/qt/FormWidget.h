@@ -55,7 +55,7 @@ class FormWidget final : public QWidget, public FormWindow {
   FontCache& fonts_;
   FrameExtents frame_;  // the frame announced before the window was shown
   FrameWatcher frame_watcher_;
-  std::vector<QRect> dirty_;
+  QRect dirty_;  // what the changes since the last Flush cover, as one rectangle
   bool dirty_all_ = false;
   QTimer flush_timer_;
   QElapsedTimer since_paint_;  // since the end of the last repaint
