@@ -12,15 +12,19 @@ TComponent::TComponent(TComponent* owner, ColdPtr cold) : cold_(std::move(cold))
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
+namespace {
+// One kind per class with a cold part of its own: a number fixed when the program is built.
+constexpr std::uint8_t kColdKinds = 16;
+}  // namespace
+
 TComponent::ColdDestroyer* TComponent::ColdDestroyers() {
-  // One kind per class with a cold part of its own: a number fixed when the program is built.
-  static ColdDestroyer destroyers[16];
+  static ColdDestroyer destroyers[kColdKinds];
   return destroyers;
 }
 
 std::uint8_t TComponent::ColdKind(ColdDestroyer destroy) {
   static std::uint8_t count = 0;
-  if (count == 16) std::abort();
+  if (count == kColdKinds) std::abort();
   ColdDestroyers()[count] = destroy;
   return count++;
 }
