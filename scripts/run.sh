@@ -5,7 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SATOVI_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
-TARGET=satovi "$root/scripts/build.sh" "$build" >/dev/null
+echo "Building satovi in $build"
+TARGET=satovi "$root/scripts/build.sh" "$build"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/satovi"
@@ -20,24 +21,40 @@ mkdir -p "$shots"
 source "$root/scripts/xsession.sh"
 shooter_pid=""
 cleanup() {
-  [ -n "$shooter_pid" ] && kill "$shooter_pid" 2>/dev/null
+  [ -n "$shooter_pid" ] && kill -- -"$shooter_pid" 2>/dev/null
   xsession_stop
 }
 trap cleanup EXIT
+# Until the program runs, a signal ends the script at once, and the cleanup with it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 xsession_start openbox
 
-# The first screenshot as soon as the window is up and painted, then one every 3 seconds.
-(
-  trap 'exit 0' INT TERM
-  shoot() { import -window root "$shots/satovi.png.tmp.png" 2>/dev/null && mv "$shots/satovi.png.tmp.png" "$shots/satovi.png"; }
-  timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null 2>&1 || true
+# The first screenshot as soon as the window is up and painted, then one every 3 seconds. In a
+# process group of its own, so that the cleanup ends it with whatever it is running at the moment.
+setsid bash -c '
+  shoot() { import -window root "$1/satovi.png.tmp.png" 2>/dev/null && mv "$1/satovi.png.tmp.png" "$1/satovi.png"; }
+  timeout 30 xdotool search --sync --onlyvisible --name "^Form1\$" >/dev/null 2>&1 || true
   sleep 0.5
-  while shoot; sleep 3; do :; done
-) &
+  while shoot "$1"; sleep 3; do :; done' shooter "$shots" &
 shooter_pid=$!
 echo "No display here: satovi runs on the virtual display $DISPLAY."
 echo "A screenshot of it is written every 3 seconds to $shots/satovi.png. Stop it with Ctrl+C."
-set +e
-"$build/satovi"
-status=$?
-exit $status
+
+# The program runs in a session of its own and this script hands it each signal that is meant to
+# end the run: so it gets Ctrl+C once (not once from the terminal and once from here), and a
+# signal sent to this script's process id alone reaches it too. A command started in the background
+# ignores SIGINT unless told otherwise; the program then keeps it ignored.
+env --default-signal=INT setsid "$build/satovi" &
+app=$!
+trap 'kill -INT "$app" 2>/dev/null' INT
+trap 'kill -TERM "$app" 2>/dev/null' TERM HUP
+while :; do
+  status=0
+  wait "$app" || status=$?
+  # A trapped signal ends the wait early, with 128 + its number, while the program closes.
+  [ "$status" -gt 128 ] && kill -0 "$app" 2>/dev/null && continue
+  break
+done
+exit "$status"

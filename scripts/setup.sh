@@ -3,15 +3,24 @@
 # and those named as arguments (the extra tools of a script that calls this one).
 set -euo pipefail
 
+# By group: the README names the groups and points here.
 packages=(
+  # the compiler and build tools
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev
+  # Qt 6 and the libraries the build links
+  qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev
+  # GoogleTest and Google Benchmark
   libgtest-dev libbenchmark-dev
+  # the font the window's layout was made for
   fonts-dejavu-core
+  # a virtual display with window managers, and tools to drive and photograph it
   xvfb openbox icewm wmctrl xdotool x11-utils imagemagick
+  # Qt's Wayland platform and a compositor to test it with
   qt6-wayland weston
-  dpkg-dev file desktop-file-utils appstream librsvg2-bin man-db
-  qt6-base-private-dev dbus at-spi2-core python3-pyatspi
+  # the accessibility bus and a client that reads the window over it
+  dbus at-spi2-core python3-pyatspi
+  # the Debian package's build and its checks
+  dpkg-dev debhelper file desktop-file-utils appstream librsvg2-bin man-db
   "$@"
 )
 
@@ -21,9 +30,16 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Installing the missing packages needs root, and this machine has no sudo: as root, run" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 # On a freshly booted machine the system's own updates often hold the package manager for a while:
 # wait for them, up to ten minutes, rather than fail.
 apt_get() {
