@@ -20,7 +20,7 @@ packages=(
   # the accessibility bus and a client that reads the window over it
   dbus at-spi2-core python3-pyatspi
   # the Debian package's build and its checks
-  dpkg-dev debhelper file desktop-file-utils appstream librsvg2-bin man-db
+  dpkg-dev debhelper lintian file desktop-file-utils appstream librsvg2-bin man-db
   "$@"
 )
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Packs the build tree into a Debian package, as scripts/package.sh does, and checks the package:
-# exactly the files of the table below, each of the kind its row says, and control fields that
-# agree with the project's version and the binary's libraries.
+# Builds the Debian package twice with scripts/package.sh, in two folders, and checks that both
+# give the same bytes; then checks the package: lintian finds nothing, it holds exactly the files of
+# the table below, each of the kind its row says, and its control fields agree with the project's
+# version, the binary's libraries and the metadata.
+#   package_test.sh SOURCE_DIR VERSION
 set -uo pipefail
-build="$1"
+source_dir="$1"
 version="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,12 +31,33 @@ contents=(
   "usr/share/doc/satovi/changelog.gz                       | changelog"
 )
 
+# Two builds from the same tree, in folders of different names; the tests of dh_auto_test are the
+# suite's own, so both leave them out.
 arch="$(dpkg --print-architecture)"
-(cd "$build" && cpack -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
-deb="$work/out/satovi_${version}_${arch}.deb"
-[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+jobs="$(( $(nproc) < 6 ? $(nproc) : 6 ))"
+for build in one two; do
+  SATOVI_PACKAGE_DIR="$work/$build" SATOVI_LINTIAN=0 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+    "$source_dir/scripts/package.sh" >"$work/$build.log" 2>&1 || { cat "$work/$build.log"; echo "FAIL: package.sh"; exit 1; }
+done
+deb="$work/one/satovi_${version}_${arch}.deb"
+[ -f "$deb" ] || { ls "$work/one"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+for package in "satovi_${version}_${arch}.deb" "satovi-dbgsym_${version}_${arch}.deb"; do
+  if ! cmp -s "$work/one/$package" "$work/two/$package"; then
+    fail "two builds give different bytes in $package"
+    # Where they differ: the listings (times, order), then the contents.
+    diff <(dpkg-deb -c "$work/one/$package") <(dpkg-deb -c "$work/two/$package") | head -n 20
+    diff <(dpkg-deb -f "$work/one/$package") <(dpkg-deb -f "$work/two/$package") | head -n 20
+    diff <(dpkg-deb -I "$work/one/$package" md5sums) <(dpkg-deb -I "$work/two/$package" md5sums) | head -n 20
+  fi
+done
+[ "$failures" -eq 0 ] && echo "ok: two builds give the same bytes"
+
+out="$(lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$work/one/satovi_${version}_${arch}.changes" 2>&1)" ||
+  fail "lintian: $out"
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+metainfo="$root/usr/share/metainfo/example.satovi.satovi.metainfo.xml"
 
 check_kind() {  # check_kind FILE KIND
   local file="$1" kind="$2" out
@@ -43,10 +66,11 @@ check_kind() {  # check_kind FILE KIND
       file -b "$file" | grep -Eq '^ELF .*executable.*, stripped$' || fail "$file is not a stripped executable: $(file -b "$file")" ;;
     desktop-entry)
       out="$(desktop-file-validate "$file" 2>&1)" || fail "desktop-file-validate: $out"
+      [ -z "$out" ] || fail "desktop-file-validate: $out"
       grep -qx 'StartupWMClass=Satovi' "$file" || fail "$file: no StartupWMClass=Satovi"
       grep -qx 'Exec=satovi' "$file" || fail "$file: Exec is not satovi" ;;
     metainfo)
-      out="$(appstreamcli validate --no-net "$file" 2>&1)" || fail "appstreamcli validate: $out"
+      out="$(appstreamcli validate --pedantic --no-net "$file" 2>&1)" || fail "appstreamcli validate: $out"
       grep -q "<release version=\"$version\"" "$file" || fail "$file: the latest release is not $version" ;;
     svg)
       rsvg-convert -w 64 -h 64 "$file" -o "$work/render.png" || fail "$file does not render" ;;
@@ -65,7 +89,11 @@ check_kind() {  # check_kind FILE KIND
     copyright)
       head -n 1 "$file" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "$file is not in the machine-readable format"
-      grep -qx 'License: Expat' "$file" || fail "$file names no licence" ;;
+      grep -qx 'License: Expat' "$file" || fail "$file names no licence"
+      # The licence's text is the one in LICENSE, line by line.
+      diff <(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE") \
+           <(sed -n '/^ Permission is hereby granted/,/^[^ ]/p' "$file" | sed 's/^ //; s/^\.$//') >/dev/null ||
+        fail "$file does not hold the licence text of LICENSE" ;;
     changelog)
       zcat "$file" >"$work/changelog" || fail "$file is not gzip"
       [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
@@ -91,7 +119,13 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for dependency in libqt6widgets6 fonts-dejavu-core; do
   [[ "$depends" == *"$dependency"* ]] || fail "Depends lacks $dependency: $depends"
 done
-[[ "$(dpkg-deb -f "$deb" Description)" == *'Ten times a second'* ]] || fail "no long description"
+# The package's summary and description are the metadata's, word for word.
+words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+description="$(dpkg-deb -f "$deb" Description)"
+summary="$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$metainfo" | head -n 1)"
+[ "$(head -n 1 <<<"$description")" = "$summary" ] || fail "the package's summary is not the metadata's: $summary"
+[ "$(tail -n +2 <<<"$description" | words)" = "$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | sed 's/<[^>]*>//g' | words)" ] ||
+  fail "the package's description is not the metadata's"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: ${#contents[@]} files checked"
