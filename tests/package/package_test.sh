@@ -126,6 +126,14 @@ summary="$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$metainfo" | head -n 1
 [ "$(head -n 1 <<<"$description")" = "$summary" ] || fail "the package's summary is not the metadata's: $summary"
 [ "$(tail -n +2 <<<"$description" | words)" = "$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | sed 's/<[^>]*>//g' | words)" ] ||
   fail "the package's description is not the metadata's"
+# The desktop entry's comment, in each language it has, is the metadata's summary in that language.
+desktop="$root/usr/share/applications/satovi.desktop"
+for lang in sr hr bs; do
+  comment="$(sed -n "s/^Comment\[$lang\]=//p" "$desktop")"
+  [ -n "$comment" ] || fail "the desktop entry has no Comment[$lang]"
+  grep -qF "<summary xml:lang=\"$lang\">$comment</summary>" "$metainfo" ||
+    fail "the metadata's summary in $lang is not the desktop entry's comment: $comment"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: ${#contents[@]} files checked"
