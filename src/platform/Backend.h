@@ -19,6 +19,9 @@ class FormWindow {
   virtual void SetCaption(std::string_view caption) = 0;
   // The outer frame, title bar included, in screen coordinates.
   virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) = 0;
+  // How much the frame adds to the client area, across and down, as far as it is known before the
+  // window is shown; zero without a frame, or while the window manager has not said.
+  virtual TSize FrameSize() const = 0;
   virtual void SetColor(TColor color) = 0;
   virtual void Show() = 0;
   // Marks a part of the client area, in client coordinates, for repainting.

@@ -47,9 +47,13 @@ void TForm::Loaded() {
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
     ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, screen_ppi, pixels_per_inch_); });
   }
-  // The layout was made for a font of text_height_ pixels; with another, the controls follow it.
+  // The layout was made for a font of text_height_ pixels; with another, the controls and the client
+  // area follow it.
   const int text_height = metrics.TextExtent(Font(), "0").cy;
-  if (text_height_ > 0 && text_height != text_height_) ScaleControls(text_height, text_height_);
+  if (text_height_ > 0 && text_height != text_height_) {
+    ScaleControls(text_height, text_height_);
+    ScaleClientArea(text_height, text_height_);
+  }
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
   }
@@ -66,6 +70,14 @@ void TForm::ScaleControls(int numerator, int denominator) {
     control->SetBounds(scale(control->Left()), scale(control->Top()), scale(control->Width()),
                        scale(control->Height()));
   }
+}
+
+void TForm::ScaleClientArea(int numerator, int denominator) {
+  // The client area grows with the controls it holds, by the same rule, so that none falls out of
+  // it; the form keeps its place, and the frame its widths.
+  const TSize frame = window_ ? window_->FrameSize() : TSize{};
+  SetBounds(Left(), Top(), MulDiv(Width() - frame.cx, numerator, denominator) + frame.cx,
+            MulDiv(Height() - frame.cy, numerator, denominator) + frame.cy);
 }
 
 void TForm::SetColor(TColor color) {

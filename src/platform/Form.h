@@ -115,6 +115,7 @@ class TForm : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   void ScaleControls(int numerator, int denominator);
+  void ScaleClientArea(int numerator, int denominator);
 
   const TFormClass& form_class_;
   std::unique_ptr<FormWindow> window_;

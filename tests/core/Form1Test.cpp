@@ -67,33 +67,72 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
   EXPECT_EQ(app.application.MainForm(), Form1);
 }
 
-// At another screen density the form's font follows it, and Label1 and CheckBox1 are scaled by the
-// text height of that font over the stored 13; the form keeps its stored bounds. The text heights
-// are those of the form's font on a real screen.
-TEST(Form1DensityTest, ScalesTheStoredControlsByTheTextHeightAndKeepsTheFormBounds) {
+// At another screen density, or with a font of another text height standing in, the form's font
+// follows the density, and Label1, CheckBox1 and the form's client area are scaled by the text
+// height of that font over the stored 13; the form keeps its place, and its outer size is the scaled
+// client area plus the frame. The text heights are those of the form's font on a real screen; the
+// frames those of openbox (1, 1, 20, 5) and icewm (4, 4, 24, 4), and none.
+TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
   struct Row {
-    int dpi, text_height, form_font;
+    int dpi, text_height;
+    TSize frame;
+    int form_font;
     TRect label1;
     int label1_font;
     TRect check_box1;
+    TSize outer;
   };
   const Row rows[] = {
-      {96, 13, -11, {152, 320, 152 + 7 * 24, 320 + 13}, -11, {16, 320, 16 + 97, 320 + 17}},
-      {120, 16, -14, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}},
-      {144, 20, -17, {234, 492, 234 + 7 * 24, 492 + 20}, -17, {25, 492, 25 + 149, 492 + 26}},
-      {192, 25, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}},
+      {96, 13, {2, 25}, -11, {152, 320, 152 + 7 * 24, 320 + 13}, -11, {16, 320, 16 + 97, 320 + 17}, {567, 375}},
+      {96, 13, {0, 0}, -11, {152, 320, 152 + 7 * 24, 320 + 13}, -11, {16, 320, 16 + 97, 320 + 17}, {567, 375}},
+      // At 120 dpi the client areas 565 x 350, 567 x 375 and 559 x 347 become 695 x 431 (695.4 x 430.8),
+      // 698 x 462 (697.8 x 461.5) and 688 x 427 (688.0 x 427.1).
+      {120, 16, {2, 25}, -14, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {697, 456}},
+      {120, 16, {0, 0}, -14, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {698, 462}},
+      {120, 16, {8, 28}, -14, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {696, 455}},
+      {144, 20, {2, 25}, -17, {234, 492, 234 + 7 * 24, 492 + 20}, -17, {25, 492, 25 + 149, 492 + 26}, {871, 563}},
+      {192, 25, {2, 25}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1089, 698}},
+      {192, 25, {8, 28}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1083, 695}},
+      // Another font of another text height at 96 dpi: the form's font stays, the rest scales.
+      {96, 16, {2, 25}, -11, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {697, 456}},
   };
   for (const Row& row : rows) {
+    const std::string at = std::to_string(row.dpi) + " dpi, text height " + std::to_string(row.text_height) +
+                           ", frame " + std::to_string(row.frame.cx) + "x" + std::to_string(row.frame.cy);
     FakeApp app;
     app.backend.metrics.pixels_per_inch = row.dpi;
     app.backend.metrics.line_height = row.text_height;
+    app.backend.frame = row.frame;
+    RandSeed() = 0;
     app.application.CreateForm(Form1);
-    EXPECT_EQ(Form1->Font().height, row.form_font) << row.dpi;
-    EXPECT_EQ(Form1->Label1->BoundsRect(), row.label1) << row.dpi;
-    EXPECT_EQ(Form1->Label1->Font().height, row.label1_font) << row.dpi;
-    EXPECT_EQ(Form1->CheckBox1->BoundsRect(), row.check_box1) << row.dpi;
-    EXPECT_EQ(Form1->CheckBox1->Font().height, row.form_font) << row.dpi;
-    EXPECT_EQ(app.backend.last_window->bounds, (TRect{532, 374, 532 + 567, 374 + 375})) << row.dpi;
+    EXPECT_EQ(Form1->Font().height, row.form_font) << at;
+    EXPECT_EQ(Form1->Label1->BoundsRect(), row.label1) << at;
+    EXPECT_EQ(Form1->Label1->Font().height, row.label1_font) << at;
+    EXPECT_EQ(Form1->CheckBox1->BoundsRect(), row.check_box1) << at;
+    EXPECT_EQ(Form1->CheckBox1->Font().height, row.form_font) << at;
+    EXPECT_EQ(Form1->Left(), 532) << at;
+    EXPECT_EQ(Form1->Top(), 374) << at;
+    EXPECT_EQ((TSize{Form1->Width(), Form1->Height()}), row.outer) << at;
+    EXPECT_EQ(app.backend.last_window->bounds, (TRect{532, 374, 532 + row.outer.cx, 374 + row.outer.cy})) << at;
+    // Both controls lie inside the client area.
+    const TSize client{row.outer.cx - row.frame.cx, row.outer.cy - row.frame.cy};
+    for (const TRect& bounds : {row.label1, row.check_box1}) {
+      EXPECT_LE(bounds.right, client.cx) << at;
+      EXPECT_LE(bounds.bottom, client.cy) << at;
+    }
+    // Tick labels draw their places from the scaled outer size: the second one's top is the second
+    // draw of the untouched generator with the bound Height - 100.
+    app.Run(300);
+    ASSERT_NE(TickLabel(*Form1, 3), nullptr) << at;
+    std::uint32_t state = 0;
+    auto draw = [&state](std::int32_t bound) {
+      state = state * 134775813u + 1u;
+      return static_cast<std::int32_t>((std::uint64_t{static_cast<std::uint32_t>(bound)} * state) >> 32);
+    };
+    draw(row.outer.cx - 50);
+    draw(row.outer.cy - 100);
+    EXPECT_EQ(TickLabel(*Form1, 3)->Left(), draw(row.outer.cx - 50)) << at;
+    EXPECT_EQ(TickLabel(*Form1, 3)->Top(), draw(row.outer.cy - 100)) << at;
     Form1 = nullptr;
   }
 }

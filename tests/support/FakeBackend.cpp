@@ -2,6 +2,7 @@
 
 std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   auto window = std::make_unique<Window>();
+  window->frame = frame;
   last_window = window.get();
   return window;
 }

@@ -19,12 +19,14 @@ class FakeBackend : public Backend {
   struct Window : FormWindow {
     std::string caption;
     TRect bounds;  // left, top, right, bottom of the outer frame
+    TSize frame;   // what the frame adds to the client area
     bool shown = false;
     std::vector<TRect> invalidated;
     int invalidated_all = 0;
 
     void SetCaption(std::string_view text) override { caption = text; }
     void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = {l, t, l + w, t + h}; }
+    TSize FrameSize() const override { return frame; }
     void SetColor(TColor) override {}
     void Show() override { shown = true; }
     void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
@@ -62,6 +64,7 @@ class FakeBackend : public Backend {
   void Quit() override { ++quits; }
 
   struct Metrics metrics;
+  TSize frame;  // the frame of the windows made from now on
   std::vector<Box> boxes;
   std::vector<Box> fatal_boxes;
   Window* last_window = nullptr;

@@ -66,6 +66,8 @@ void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
   resize(std::max(1, width - frame_.left - frame_.right), std::max(1, height - frame_.top - frame_.bottom));
 }
 
+TSize FormWidget::FrameSize() const { return {frame_.left + frame_.right, frame_.top + frame_.bottom}; }
+
 void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
 
 void FormWidget::Show() { show(); }

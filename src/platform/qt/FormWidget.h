@@ -26,6 +26,7 @@ class FormWidget final : public QWidget, public FormWindow {
   // FormWindow
   void SetCaption(std::string_view caption) override;
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+  TSize FrameSize() const override;
   void SetColor(TColor color) override;
   void Show() override;
   void Invalidate(const TRect& rect) override;
