@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 namespace qt_backend {
@@ -37,20 +40,53 @@ std::string TryWayland(const QByteArray& name) {
   return answers ? std::string() : refused;
 }
 
+// Tries the X display; returns an empty text when an X server answers there, otherwise why not.
+std::string TryX11(const QByteArray& name) {
+  if (name.isEmpty()) return "no X display to open a window on (DISPLAY is not set)";
+  xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (!answers) return "cannot open the X display \"" + name.toStdString() + "\" (DISPLAY): no X server answers there";
+  return {};
+}
+
+// What Qt's message handler was before the guard took over, and what the guard's sentence names.
+QtMessageHandler g_previous_handler = nullptr;
+std::string g_program;
+std::string g_platform;
+
+void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_previous_handler != nullptr) g_previous_handler(type, context, message);
+    return;
+  }
+  // Qt's own last words for a platform it found no plugin for, or could not load, are advice to
+  // reinstall the program; the lines Qt wrote before them say what went wrong.
+  std::string reason = message.section(u'\n', 0, 0).toStdString();
+  if (message.contains(u"no Qt platform plugin could be initialized")) {
+    reason = "there is no such platform plugin, or it could not be loaded";
+  }
+  std::fprintf(stderr, "%s: cannot start on the Qt platform \"%s\" (QT_QPA_PLATFORM): %s\n", g_program.c_str(),
+               g_platform.c_str(), reason.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 std::string PrepareDisplay() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  // A platform chosen on purpose (tests, the offscreen platform) is left alone.
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return {};
+  // A platform chosen on purpose (tests, the offscreen platform) is left alone; its X display, when
+  // it names that one alone, is tried as one chosen here is.
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen == "xcb" || chosen.startsWith("xcb:")) return TryX11(qgetenv("DISPLAY"));
+    return {};
+  }
   const QByteArray x11 = qgetenv("DISPLAY");
   if (!x11.isEmpty()) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    xcb_connection_t* connection = xcb_connect(x11.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!answers) return "cannot open the X display \"" + x11.toStdString() + "\" (DISPLAY): no X server answers there";
-    return {};
+    return TryX11(x11);
   }
   const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
   if (!wayland.isEmpty()) {
@@ -61,5 +97,13 @@ std::string PrepareDisplay() {
   }
   return "no display to open a window on (DISPLAY is not set)";
 }
+
+PlatformFailureExit::PlatformFailureExit(const char* program) {
+  g_program = program;
+  g_platform = qgetenv("QT_QPA_PLATFORM").toStdString();
+  g_previous_handler = qInstallMessageHandler(ExitOnFatal);
+}
+
+PlatformFailureExit::~PlatformFailureExit() { qInstallMessageHandler(g_previous_handler); }
 
 }  // namespace qt_backend

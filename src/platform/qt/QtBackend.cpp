@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "CheckBoxWidget.h"
+#include "CommandLine.h"
 #include "Display.h"
 #include "FormWidget.h"
 #include "TickPump.h"
@@ -157,11 +158,20 @@ void ConfigureQt(QApplication& app) {
 }
 
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  if (const std::optional<int> code = HandleCommandLine(argc, argv)) return *code;
+  const char* program = argc > 0 ? argv[0] : "";
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     return 1;
   }
-  QApplication app(argc, argv);
+  int qt_argc = argc > 0 ? 1 : 0;
+  char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  std::optional<QApplication> qt_app;
+  {
+    const PlatformFailureExit platform_failure(program);
+    qt_app.emplace(qt_argc, qt_argv);
+  }
+  QApplication& app = *qt_app;
   ConfigureQt(app);
   const std::string path = QCoreApplication::applicationFilePath().toStdString();
   // On X11 the class of a window (WM_CLASS) is the program's name as desktops show it, by convention
