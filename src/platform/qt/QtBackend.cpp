@@ -108,7 +108,14 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
   // the application's title, as the program's taskbar button does.
   if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
-  if (!main_window_) main_window_ = window.get();
+  if (!main_window_) {
+    main_window_ = window.get();
+    // The main form's window destroyed from outside ends the program as a lost display does.
+    destroy_watcher_ = std::make_unique<DestroyWatcher>(*window, [this] {
+      main_window_destroyed_ = true;
+      if (Application != nullptr) Application->Terminate();
+    });
+  }
   return window;
 }
 
@@ -184,6 +191,10 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   QtBackend backend;
   SteadyClock clock;
   const int code = RunApplication(backend, clock, path, entry, timer_capacity);
+  if (backend.MainWindowDestroyed()) {
+    std::fprintf(stderr, "%s: the window was destroyed by another program\n", program);
+    return 1;
+  }
   // Closed by a signal: the exit code says so as a shell does for a process the signal ended
   // (128 + its number), so that scripts can tell an interrupted run from one the user closed.
   if (code == 0 && CloseOnSignal::Received() != 0) return 128 + CloseOnSignal::Received();

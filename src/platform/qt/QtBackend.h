@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "DestroyWatcher.h"
 #include "ErrorBoxes.h"
 #include "FormWidget.h"
 #include "FrameExtents.h"
@@ -34,11 +35,16 @@ class QtBackend final : public Backend {
   void RunLoop(TApplication& application) override;
   void Quit() override;
 
+  // Whether another client destroyed the main form's window, which ended the loop.
+  bool MainWindowDestroyed() const { return main_window_destroyed_; }
+
  private:
   FontCache fonts_;
   ErrorBoxes boxes_;
   std::optional<FrameExtents> frame_;
   QPointer<FormWidget> main_window_;
+  std::unique_ptr<DestroyWatcher> destroy_watcher_;
+  bool main_window_destroyed_ = false;
   std::unique_ptr<TickPump> pump_;
   bool quit_requested_ = false;
 };
