@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "Exceptions.h"
@@ -63,8 +64,26 @@ std::string TApplication::MessageOf(const std::exception& error) {
   return error.what();
 }
 
-void TApplication::ShowException(const std::exception& error) {
-  backend_.ShowErrorBox(title_, ErrorText(MessageOf(error)));
+namespace {
+
+// An error of unknown kind, made without allocating.
+struct UnknownError final : std::exception {
+  const char* what() const noexcept override { return "Unknown error"; }
+};
+
+}  // namespace
+
+void TApplication::ShowException(const std::exception& error) noexcept {
+  try {
+    backend_.ShowErrorBox(title_, ErrorText(MessageOf(error)));
+  } catch (...) {
+    // No box could be shown, as a rule for want of memory: the text goes to standard error, which
+    // needs none, and the loop goes on; the next error tries a box again.
+    const char* message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "Out of memory" : error.what();
+    const std::size_t length = std::strlen(message);
+    const bool stop = length > 0 && static_cast<unsigned char>(message[length - 1]) > static_cast<unsigned char>('.');
+    std::fprintf(stderr, "%s: %s%s (no error box could be shown)\n", title_.c_str(), message, stop ? "." : "");
+  }
 }
 
 bool TApplication::DispatchTicks(Millis slice_end) {
@@ -81,7 +100,7 @@ bool TApplication::DispatchTicks(Millis slice_end) {
     } catch (const std::exception& error) {
       ShowException(error);
     } catch (...) {
-      ShowException(Exception("Unknown error"));
+      ShowException(UnknownError());
     }
     now = clock.Now();
     if (now >= slice_end) break;

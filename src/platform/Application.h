@@ -36,8 +36,9 @@ class TApplication : public TComponent {
   Backend& GetBackend() const { return backend_; }
   TimerService& Timers() { return timers_; }
 
-  // Shows an error that escaped an event handler, and returns.
-  void ShowException(const std::exception& error);
+  // Shows an error that escaped an event handler, and returns; where no box can be shown, writes
+  // the error to standard error instead.
+  void ShowException(const std::exception& error) noexcept;
   // Delivers due timer ticks, each handler to its end, until none is due, the application is
   // terminated, or slice_end has passed. Returns whether more ticks are due.
   bool DispatchTicks(Millis slice_end);

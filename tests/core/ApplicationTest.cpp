@@ -76,6 +76,34 @@ TEST(ApplicationTest, ErrorsEscapingAHandlerAreShownUnderTheTitleAndTheTimerGoes
   EXPECT_TRUE(timer.Running());
 }
 
+TEST(ApplicationTest, AnErrorThatNoBoxCanShowGoesToStandardErrorAndTheNextOneTriesABoxAgain) {
+  FakeApp app(TimerService::kDefaultCapacity, "/opt/x/Satovi.bin");
+  struct Thrower : TObject {
+    int calls = 0;
+    void OnTimer(TObject*) {
+      ++calls;
+      if (calls == 1) throw std::runtime_error("first");
+      if (calls == 2) throw std::bad_alloc();
+      throw 42;
+    }
+  } thrower;
+  TComponent owner(nullptr);
+  TTimer timer(&owner);
+  timer.SetInterval(100);
+  timer.SetOnTimer(TNotifyEvent::Bind<&Thrower::OnTimer>(&thrower));
+  app.backend.boxes_to_refuse = 2;
+  testing::internal::CaptureStderr();
+  app.Run(300);
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(thrower.calls, 3);
+  EXPECT_EQ(written,
+            "Satovi: first. (no error box could be shown)\n"
+            "Satovi: Out of memory. (no error box could be shown)\n");
+  ASSERT_EQ(app.backend.boxes.size(), 1u);
+  EXPECT_EQ(app.backend.boxes[0].text, "Unknown error.");
+  EXPECT_TRUE(timer.Running());
+}
+
 TEST(ApplicationTest, NoHandlerRunsAfterTerminate) {
   FakeApp app;
   struct Closer : TObject {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,13 @@ class FakeBackend : public Backend {
   TextMetrics& Metrics() override { return metrics; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
   std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
-  void ShowErrorBox(std::string_view title, std::string_view text) override { boxes.push_back({std::string(title), std::string(text)}); }
+  void ShowErrorBox(std::string_view title, std::string_view text) override {
+    if (boxes_to_refuse > 0) {
+      --boxes_to_refuse;
+      throw std::bad_alloc();  // as the real backend does while memory is short
+    }
+    boxes.push_back({std::string(title), std::string(text)});
+  }
   void ShowFatalErrorBox(std::string_view title, std::string_view text) override {
     fatal_boxes.push_back({std::string(title), std::string(text)});
   }
@@ -66,6 +73,7 @@ class FakeBackend : public Backend {
   struct Metrics metrics;
   TSize frame;  // the frame of the windows made from now on
   std::vector<Box> boxes;
+  int boxes_to_refuse = 0;  // the next so many boxes cannot be shown
   std::vector<Box> fatal_boxes;
   Window* last_window = nullptr;
   Widget* last_widget = nullptr;

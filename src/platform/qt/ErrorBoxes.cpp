@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 
 namespace qt_backend {
 namespace {
@@ -44,9 +46,24 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
+// Qt does not check every allocation it makes, and a box made while memory is short can crash the
+// process inside Qt. So a box is made, or counted into, only while the process could still take
+// kHeadroom bytes more, several times what a box with its window takes (about 0.6 MiB); the
+// mapping is given back untouched. Otherwise Show throws before it calls Qt, and the caller writes
+// the error elsewhere. That also leaves Qt this much for its own work while memory is short.
+constexpr std::size_t kHeadroom = std::size_t{4} << 20;
+
+bool HasHeadroom() {
+  void* probe = mmap(nullptr, kHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, kHeadroom);
+  return true;
+}
+
 }  // namespace
 
 void ErrorBoxes::Show(QWidget* parent, const QString& title, const QString& text) {
+  if (!HasHeadroom()) throw std::bad_alloc();
   if (open_.size() >= kMaxOpen) {
     const auto same = std::find_if(open_.rbegin(), open_.rend(),
                                    [&](const Open& open) { return open.text == text && open.title == title; });

@@ -26,7 +26,7 @@ class ErrorBoxes final : public QObject {
   static constexpr std::size_t kMaxOpen = 100;
 
   // Shows a box over parent, which frees it if it is still open when parent goes; or counts the
-  // error into an open box.
+  // error into an open box. Throws std::bad_alloc, and leaves Qt alone, while memory is short.
   void Show(QWidget* parent, const QString& title, const QString& text);
 
   std::size_t OpenCount() const { return open_.size(); }

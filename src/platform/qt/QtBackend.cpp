@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -159,7 +160,8 @@ void ConfigureQt(QApplication& app) {
   }
   QApplication::setFont(FontCache::ToQFont(TFont{}));
   InitResources();
-  app.setWindowIcon(QIcon(":/satovi/satovi.png"));
+  // Read now, while memory is plentiful, rather than when the first window needs it.
+  app.setWindowIcon(QIcon(QPixmap(":/satovi/satovi.png")));
   // Closing the main form ends the program through the application object, not through Qt.
   app.setQuitOnLastWindowClosed(false);
 }
