@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A storm of error boxes under an address-space limit a little above the program's start-up size
-# (prlimit --as, as ulimit -v sets it): boxes open while memory allows, then each further error is
+# (prlimit --as, the limit that ulimit -v sets): boxes open while memory allows, then each further error is
 # written to standard error instead, and the program goes on, neither crashing in Qt nor aborting;
 # a close request still ends it with exit code 0.
 #   MemoryLimitTest.sh STORM_BINARY (a twin that runs out of timers within a second)
@@ -14,20 +14,15 @@ trap 'stop_xvfb; rm -f "$log"' EXIT
 fallback="$title: Not enough timers available. (no error box could be shown)"
 boxes() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 
-# The size of the address space once the window is up, before the first refused timer.
-"$storm" 2>/dev/null &
-program=$!
-[ -n "$(xsession_wait_for_window Form1)" ] || { echo "no window"; exit 1; }
-startup_kib=$(awk '/^VmSize:/{print $2}' "/proc/$program/status")
-kill -TERM "$program"
-wait "$program"
-
-# Room for a few boxes above that.
-limit_kib=$((startup_kib + 10 * 1024))
-prlimit --as=$((limit_kib * 1024)) timeout 60 "$storm" 2>"$log" &
+# The limit is set on the running program, a little above the address space it takes once its
+# window is up: the same limit as one set at its start, but measured on the process it applies to.
+timeout 60 "$storm" 2>"$log" &
 program=$!
 form="$(xsession_wait_for_window Form1)"
-[ -n "$form" ] || { echo "no window under a limit of $limit_kib KiB"; cat "$log"; exit 1; }
+[ -n "$form" ] || { echo "no window"; cat "$log"; exit 1; }
+size_kib=$(awk '/^VmSize:/{print $2}' "/proc/$(pgrep -P "$program")/status")
+limit_kib=$((size_kib + 6 * 1024))
+prlimit --pid "$(pgrep -P "$program")" --as=$((limit_kib * 1024)) || { echo "prlimit failed"; exit 1; }
 for _ in $(seq 300); do
   grep -qF "$fallback" "$log" && break
   kill -0 "$program" 2>/dev/null || break
@@ -36,7 +31,7 @@ done
 sleep 2  # the storm goes on at the limit
 if ! kill -0 "$program" 2>/dev/null; then
   wait "$program"
-  echo "ended with exit code $? at the limit of $limit_kib KiB (start-up $startup_kib KiB)"
+  echo "ended with exit code $? at the limit of $limit_kib KiB (size $size_kib KiB when the window was up)"
   grep -v "$fallback" "$log" | tail -n 20
   exit 1
 fi
@@ -48,4 +43,4 @@ wmctrl -i -c "$form"
 wait "$program"
 status=$?
 [ "$status" -eq 0 ] || { echo "exit code $status after the close request"; tail -n 20 "$log"; exit 1; }
-echo "start-up $startup_kib KiB, limit $limit_kib KiB: $open boxes open, $written errors written to standard error, closed with exit code 0"
+echo "size $size_kib KiB when the window was up, limit $limit_kib KiB: $open boxes open, $written errors written to standard error, closed with exit code 0"
