@@ -79,9 +79,12 @@ class TComponent : public TObject {
 
   int ComponentCount() const { return cold_->owned ? static_cast<int>(cold_->owned->list.size()) : 0; }
   // The owned component at index (0 .. ComponentCount()-1), in the order in which they joined.
-  // Inline: programs call it once per component when they search the list by name.
+  // Inline: programs call it once per component when they search the list by name. The check is
+  // written as two signed comparisons with ComponentCount() itself, so that in a loop over
+  // 0 .. ComponentCount()-1 the compiler sees it can never fail and drops it; folded into one
+  // unsigned comparison it stays in the loop.
   TComponent* Components(int index) const {
-    if (static_cast<unsigned>(index) >= static_cast<unsigned>(ComponentCount())) ThrowIndexOutOfBounds(index);
+    if (index < 0 || index >= ComponentCount()) [[unlikely]] ThrowIndexOutOfBounds(index);
     return cold_->owned->list[static_cast<std::size_t>(index)];
   }
   // The owned component of that name in any letter case, or null.
