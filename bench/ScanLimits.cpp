@@ -54,7 +54,7 @@ static_assert(sizeof(HotObject) == 32);
 std::vector<std::string> ListNames(int spawned) {
   std::vector<std::string> names = {"Label1", "CheckBox1", "Timer1"};
   for (int i = 0; i < spawned; ++i) names.emplace_back();
-  for (int i = 0; i < spawned; ++i) names.push_back("MojaLabela" + IntToStr(i + 2));
+  for (int i = 0; i < spawned; ++i) names.emplace_back("MojaLabela" + IntToStr(i + 2));
   return names;
 }
 
@@ -69,7 +69,7 @@ double TimeScan(int spawned, int count, double min_seconds, NameAt name_at) {
   const auto budget = static_cast<std::int64_t>(min_seconds * 1e9);
   while (now - begin < budget) {
     for (int tag = 2; tag < spawned + 2; ++tag) {
-      const std::string text = "MojaLabela" + IntToStr(tag);
+      const String text = "MojaLabela" + IntToStr(tag);
       const Name16 key = MakeName(text);
       const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key.bytes));
       // Four names at a time, with no dependency from one to the next; a block with a match is

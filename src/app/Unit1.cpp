@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <string>
-
 #include "platform/RunTime.h"
 
 TForm1* Form1 = nullptr;
@@ -26,7 +24,7 @@ const TFormClass TForm1::Class{"TForm1", kUnit1Layout, kFields, kMethods};
 void TForm1::FormCreate(TObject* /*Sender*/) { TimerCount = 1; }
 
 void TForm1::Timer1Timer(TObject* /*Sender*/) {
-  const std::string status = Format("Broj satova u programu: %d, broj kontrola: %d", {TimerCount, ComponentCount()});
+  const String status = Format("Broj satova u programu: %d, broj kontrola: %d", {TimerCount, ComponentCount()});
   Label1->SetCaption(status);
   TimerCount = TimerCount + 1;
   auto* timer = new TTimer(this);
@@ -39,7 +37,7 @@ void TForm1::Timer1Timer(TObject* /*Sender*/) {
 
 void TForm1::SpawnedTimerTimer(TObject* Sender) {
   if (CheckBox1->Checked()) return;
-  const std::string name = "MojaLabela" + IntToStr(static_cast<TComponent*>(Sender)->Tag());
+  const String name = "MojaLabela" + IntToStr(static_cast<TComponent*>(Sender)->Tag());
   const int count = ComponentCount();
   TLabel* label = nullptr;
   for (int i = 0; i < count; ++i) {

@@ -8,7 +8,7 @@
 #include "RunTime.h"
 
 TComponent::TComponent(TComponent* owner, ColdPtr cold) : cold_(std::move(cold)) {
-  static_assert(sizeof(CompactString) == 16);
+  static_assert(sizeof(String) == 16);
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
@@ -59,7 +59,7 @@ void TComponent::SetName(std::string_view name) {
   }
   // Whatever may fail for want of memory is done before the index changes, so that a failed
   // rename leaves the old name, still indexed.
-  CompactString new_name(name);
+  String new_name(name);
   const std::string old_name(name_.view());
   Owned* index = owner != nullptr ? owner->cold_->owned.get() : nullptr;
   const std::size_t position = index != nullptr ? owner->PositionOf(this) : 0;
@@ -71,7 +71,7 @@ void TComponent::SetName(std::string_view name) {
 }
 
 void TComponent::ThrowIndexOutOfBounds(int index) {
-  throw Exception("List index out of bounds (" + IntToStr(index) + ")");
+  throw Exception(std::string("List index out of bounds (" + IntToStr(index) + ")"));
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {

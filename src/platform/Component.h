@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ColdParts.h"
-#include "CompactString.h"
+#include "String.h"
 #include "NameIndex.h"
 
 // The root of every object that raises or handles events.
@@ -71,7 +71,7 @@ class TComponent : public TObject {
 
   TComponent* Owner() const { return cold_->owner; }
 
-  const CompactString& Name() const { return name_; }
+  const String& Name() const { return name_; }
   void SetName(std::string_view name);
 
   std::int32_t Tag() const { return cold_->tag; }
@@ -129,7 +129,7 @@ class TComponent : public TObject {
   // The hot part, laid out as ColdParts.h describes: the name at offset 16, after the virtual table
   // pointer and the cold part's.
   ColdPtr cold_;
-  CompactString name_;
+  String name_;
 };
 
 template <class Pick>

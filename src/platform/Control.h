@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "CompactString.h"
+#include "String.h"
 #include "Component.h"
 #include "Graphics.h"
 
@@ -27,7 +27,7 @@ class TControl : public TComponent {
     std::int32_t width = 0;
     std::int32_t height = 0;
     TForm* parent = nullptr;
-    CompactString caption;
+    String caption;
   };
 
  public:

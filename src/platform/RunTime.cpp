@@ -1,8 +1,23 @@
 #include "RunTime.h"
 
+#include <string>
+
 #include "Exceptions.h"
 
-std::string Format(std::string_view format, std::initializer_list<std::int32_t> args) {
+String IntToStr(std::int32_t value) {
+  // Work in unsigned space so that the most negative value needs no special case.
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char text[11];
+  std::size_t first = sizeof text;
+  do {
+    text[--first] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) text[--first] = '-';
+  return String(std::string_view(text + first, sizeof text - first));
+}
+
+String Format(std::string_view format, std::initializer_list<std::int32_t> args) {
   std::string text;
   text.reserve(format.size() + 11 * args.size());
   auto next = args.begin();
@@ -17,12 +32,12 @@ std::string Format(std::string_view format, std::initializer_list<std::int32_t> 
     if (directive == '%') {
       text.push_back('%');
     } else if (directive == 'd' && next != args.end()) {
-      text += IntToStr(*next++);
+      text += IntToStr(*next++).view();
     } else {
       throw EConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
     }
   }
-  return text;
+  return String(text);
 }
 
 namespace {

@@ -2,26 +2,14 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
+
+#include "String.h"
 
 // The run-time helpers that programs built on this layer use for text and numbers.
 
 // Signed decimal, "-" only for negatives, no padding or grouping.
-constexpr std::string IntToStr(std::int32_t value) {
-  // Work in unsigned space so that the most negative value needs no special case.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char digits[11] = {};
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::string text;
-  if (value < 0) text.push_back('-');
-  while (count > 0) text.push_back(digits[--count]);
-  return text;
-}
+String IntToStr(std::int32_t value);
 
 // number * numerator / denominator, rounded to the nearest integer, halves away from zero: the one
 // rounding for every value scaled to another screen density. The product does not overflow; a
@@ -40,7 +28,7 @@ constexpr std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::
 
 // Replaces each "%d" with the next argument in decimal and "%%" with "%". Any other directive,
 // or a "%d" without an argument left, is an error (EConvertError).
-std::string Format(std::string_view format, std::initializer_list<std::int32_t> args);
+String Format(std::string_view format, std::initializer_list<std::int32_t> args);
 
 // The generator behind Random: a 32-bit linear congruential state that starts at 0 and is never
 // seeded, so every run draws the same sequence.

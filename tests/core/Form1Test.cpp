@@ -184,7 +184,7 @@ TEST_F(Form1Test, ComponentsJoinInTheOrderOfCreation) {
   std::vector<std::string> joined;
   for (int i = 0; i < Form1->ComponentCount(); ++i) {
     TComponent* c = Form1->Components(i);
-    joined.push_back(c->Name().empty() ? "timer " + IntToStr(c->Tag()) : std::string(c->Name()));
+    joined.push_back(std::string(c->Name().empty() ? "timer " + IntToStr(c->Tag()) : c->Name()));
   }
   EXPECT_EQ(joined, (std::vector<std::string>{"Label1", "CheckBox1", "Timer1", "timer 2", "timer 3", "MojaLabela2",
                                               "timer 4", "MojaLabela3", "timer 5", "MojaLabela4"}));
@@ -286,7 +286,7 @@ TEST(Form1ShutdownTest, ControlsGoFirstThenTimersNewestFirstEachStoppedBeforeItG
     app->Run(300);  // timers 2, 3, 4; labels 2, 3
     for (int i = 0; i < Form1->ComponentCount(); ++i) {
       TComponent* c = Form1->Components(i);
-      new Tracer(c, c->Name().empty() ? "timer " + IntToStr(c->Tag()) : std::string(c->Name()), log);
+      new Tracer(c, std::string(c->Name().empty() ? "timer " + IntToStr(c->Tag()) : c->Name()), log);
     }
     ASSERT_EQ(app->application.Timers().RunningCount(), 4u);
     app.reset();

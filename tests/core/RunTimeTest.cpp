@@ -9,13 +9,19 @@
 
 namespace {
 
-static_assert(IntToStr(0) == "0");
-static_assert(IntToStr(7) == "7");
-static_assert(IntToStr(10) == "10");
-static_assert(IntToStr(-1) == "-1");
-static_assert(IntToStr(-10) == "-10");
-static_assert(IntToStr(std::numeric_limits<std::int32_t>::max()) == "2147483647");
-static_assert(IntToStr(std::numeric_limits<std::int32_t>::min()) == "-2147483648");
+TEST(RunTimeTest, IntToStrWritesSignedDecimal) {
+  const struct {
+    std::int32_t value;
+    const char* text;
+  } rows[] = {{0, "0"},
+              {7, "7"},
+              {10, "10"},
+              {-1, "-1"},
+              {-10, "-10"},
+              {std::numeric_limits<std::int32_t>::max(), "2147483647"},
+              {std::numeric_limits<std::int32_t>::min(), "-2147483648"}};
+  for (const auto& row : rows) EXPECT_EQ(IntToStr(row.value), String(row.text)) << row.value;
+}
 
 // The first draws of an untouched generator, with the bounds given, in order.
 template <std::size_t N>
