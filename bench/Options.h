@@ -21,13 +21,17 @@ int RunNaive(int argc, char** argv, const RunOptions& options);
 int RunScan(int spawned);
 int RunSuite(int argc, char** argv);
 
-// The two limits of the handlers' name scan (bench/ScanLimits.cpp).
+// The two limits of the handlers' name scan (bench/ScanLimits.cpp), compared with packed SSE2, as
+// the program is built, or with AVX-512 where the core has it, reported apart.
 enum class ScanLayout { PointerList, DenseArray };
+enum class ScanCompare { Sse2, Avx512 };
+bool ScanHasAvx512();
 // Nanoseconds per name comparison of the scan over 2 * spawned + 3 components.
-double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds);
+double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds, ScanCompare compare = ScanCompare::Sse2);
 // The share of one core that 10 ticks a second of every spawned timer take.
 double ScanCpuAt10Hz(int spawned, double ns_per_comparison);
 // The s at which that share is one core, by bisection; ns_at gets the cost per comparison there.
-int ScanFillPoint(ScanLayout layout, double* ns_at);
-// Both limits' figures at one s: nanoseconds per comparison, CPU at 10 Hz, Hz on one core.
+int ScanFillPoint(ScanLayout layout, double* ns_at, ScanCompare compare = ScanCompare::Sse2);
+// Both limits' figures at one s: nanoseconds per comparison, CPU at 10 Hz, Hz on one core (and the
+// nanoseconds with AVX-512, where the core has it).
 std::map<std::string, double> ScanLimitFigures(int spawned);

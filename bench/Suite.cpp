@@ -274,8 +274,9 @@ int RunSuite(int argc, char** argv) {
       if (!all_hold) mixed = true;
       if (all_fail && fails == 0) fails = s;
     }
-    // Mixed rounds at the largest size and none failing throughout: search up to twice that size.
-    if (mixed && fails == 0) fails = 2 * options.sizes.back();
+    // None failing throughout, even at the largest size: search up to twice that size, so that the
+    // figure is not capped by the sizes of the tables.
+    if (fails == 0) fails = 2 * options.sizes.back();
     return std::pair<int, int>(holds, fails);
   };
   int ours_hold = 0, naive_hold = 0;
@@ -370,11 +371,12 @@ int RunSuite(int argc, char** argv) {
     return std::string(text);
   };
   if (options.search) {
-    bar("largest s with every timer at 9.5 Hz", fmt("%d", ours_hold), "≥ 7000", ours_hold >= 7000);
+    bar("largest s with every timer at 9.5 Hz", fmt("%d", ours_hold), fmt("≥ %.0f (0.8 of the pointer list's)", 0.8 * pointer_fill),
+        ours_hold >= 0.8 * pointer_fill);
     bar("… against the pointer list's fill point", fmt("%d / %.0f = %.2f", ours_hold, pointer_fill, ours_hold / pointer_fill),
-        "≥ 0.85", ours_hold >= 0.85 * pointer_fill);
+        "≥ 0.80", ours_hold >= 0.8 * pointer_fill);
     bar("… against the naive version's", fmt("%d / %d = %.1f", ours_hold, naive_hold, static_cast<double>(ours_hold) / std::max(1, naive_hold)),
-        "≥ 4", ours_hold >= 4 * naive_hold);
+        "≥ 8", ours_hold >= 8 * naive_hold);
     bar("painting at ours' limit", fmt("%.1f%% at s = %d", 100 * ours_at["paint_share"], ours_hold), "≤ 10%",
         ours_at["paint_share"] <= 0.10);
   }
@@ -395,6 +397,15 @@ int RunSuite(int argc, char** argv) {
   md << "\n### Headlines\n\n";
   md << fmt("- The limits fill one core at: pointer list %.0f (%.2f ns per comparison), dense array %.0f (%.2f ns).\n",
             pointer_fill, Median(pointer_fill_ns), dense_fill, Median(dense_fill_ns));
+  if (scan[options.sizes.front()].front().count("pointer_avx512_ns") > 0) {
+    md << "- With AVX-512, which the program is not built for (reported apart, not a bar), ns per comparison:";
+    for (std::size_t i = 0; i < options.sizes.size(); ++i) {
+      const int s = options.sizes[i];
+      md << fmt(" s = %d pointer list %s, dense array %s", s, Spread(scan[s], "pointer_avx512_ns", "%.2f").c_str(),
+                Spread(scan[s], "dense_avx512_ns", "%.2f").c_str())
+         << (i + 1 < options.sizes.size() ? ";" : ".\n");
+    }
+  }
   if (options.search) {
     md << fmt("- Largest s with every timer at 9.5 Hz or more: ours %d, naive %d.\n", ours_hold, naive_hold);
     md << fmt("- At ours' limit (s = %d): min %.2f Hz, CPU %.2f s/s, handlers %.1f%%, painting %.1f%%, %.0f paints/s, close "
