@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ColdParts.h"
-#include "String.h"
 #include "NameIndex.h"
+#include "String.h"
 
 // The root of every object that raises or handles events.
 class TObject {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "String.h"
 #include "Component.h"
 #include "Graphics.h"
+#include "String.h"
 
 class TForm;
 struct StoredProperty;
