@@ -171,7 +171,7 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
   std::unique_ptr<ScreenReader> reader;
-  if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher);
+  if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher, backend.Accessibility());
   watcher.Start();
   if (reader) reader->Start();
   app.window_begin = watcher.begin_ns;

@@ -7,8 +7,10 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <algorithm>
+#include <vector>
 
 #include "Measure.h"
+#include "platform/qt/AccessibilitySwitch.h"
 
 namespace {
 
@@ -28,15 +30,18 @@ QPlatformAccessibility* Platform() {
 
 }  // namespace
 
-ScreenReader::ScreenReader(QWidget& window, const Watcher& watcher) : window_(window), watcher_(watcher) {
+ScreenReader::ScreenReader(QWidget& window, const Watcher& watcher, qt_backend::AccessibilitySwitch& desktop)
+    : window_(window), watcher_(watcher), desktop_(desktop) {
   g_watcher = &watcher;
   QAccessible::installUpdateHandler(CountAnnouncement);
+  desktop_.Set(true, true);
   Platform()->setActive(true);
   Check(QAccessible::isActive(), "accessibility is on");
 }
 
 ScreenReader::~ScreenReader() {
   Platform()->setActive(false);
+  desktop_.Set(false, false);
   QAccessible::installUpdateHandler(nullptr);
   g_watcher = nullptr;
 }
@@ -52,15 +57,23 @@ void ScreenReader::ReadTree() {
   const std::int64_t begin = NowNs();
   QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window_);
   Check(form != nullptr, "the window has an accessible interface");
-  const int count = form->childCount();
+  int count = 0;
   int labels = 0;
   std::int64_t area = 0;  // used, so that the reads are not optimised away
-  for (int i = 0; i < count; ++i) {
-    QAccessibleInterface* child = form->child(i);
-    Check(child != nullptr, "every child of the window can be read");
-    labels += child->role() == QAccessible::StaticText ? 1 : 0;
-    const QRect rect = child->rect();
-    area += std::int64_t{rect.width()} * rect.height() + child->text(QAccessible::Name).size();
+  std::vector<QAccessibleInterface*> parents{form};
+  while (!parents.empty()) {
+    QAccessibleInterface* parent = parents.back();
+    parents.pop_back();
+    for (int i = 0, children = parent->childCount(); i < children; ++i) {
+      QAccessibleInterface* child = parent->child(i);
+      Check(child != nullptr, "every child in the window's tree can be read");
+      ++count;
+      const QAccessible::Role role = child->role();
+      labels += role == QAccessible::StaticText || role == QAccessible::StatusBar ? 1 : 0;
+      const QRect rect = child->rect();
+      area += std::int64_t{rect.width()} * rect.height() + child->text(QAccessible::Name).size();
+      if (child->childCount() > 0) parents.push_back(child);
+    }
   }
   tree_ns_ = NowNs() - begin;
   tree_bytes_ = PrivateResidentBytes() - rss_before;

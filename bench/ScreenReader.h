@@ -5,14 +5,17 @@
 class Figures;
 class QWidget;
 class Watcher;
+namespace qt_backend {
+class AccessibilitySwitch;
+}
 
-// Plays a screen reader for a run of the real form: switches accessibility on, as a reader's
-// arrival does, counts what the form announces inside the measuring window, and reads the whole
-// tree once in the middle of it (every child's role, name and place), as a reader that reviews the
-// window does.
+// Plays a screen reader for a run of the real form: switches Qt's accessibility and the desktop's
+// switch on, as a reader's arrival does, counts what the form announces inside the measuring
+// window, and reads the whole tree once in the middle of it (every object's role, name and place,
+// the panel of labels and each label in it), as a reader that reviews the window does.
 class ScreenReader {
  public:
-  ScreenReader(QWidget& window, const Watcher& watcher);
+  ScreenReader(QWidget& window, const Watcher& watcher, qt_backend::AccessibilitySwitch& desktop);
   ~ScreenReader();
   ScreenReader(const ScreenReader&) = delete;
   ScreenReader& operator=(const ScreenReader&) = delete;
@@ -27,6 +30,7 @@ class ScreenReader {
 
   QWidget& window_;
   const Watcher& watcher_;
+  qt_backend::AccessibilitySwitch& desktop_;
   std::int64_t tree_ns_ = 0;
   long tree_bytes_ = 0;
   int tree_children_ = 0;

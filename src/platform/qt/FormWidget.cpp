@@ -44,11 +44,12 @@ QRect ToQRect(const TRect& rect) {
 
 }  // namespace
 
-FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame)
+FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility)
     : form_(form),
       fonts_(fonts),
       frame_(frame),
-      frame_watcher_(*this, [this] { QTimer::singleShot(0, this, [this] { ReportBounds(); }); }) {
+      frame_watcher_(*this, [this] { QTimer::singleShot(0, this, [this] { ReportBounds(); }); }),
+      announcer_(*this, form_, accessibility) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   flush_timer_.setSingleShot(true);
   flush_timer_.setTimerType(Qt::PreciseTimer);

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "CaptionImages.h"
-#include "FormAccessibility.h"
+#include "AccessibilitySwitch.h"
+#include "FormAnnouncer.h"
 #include "FrameExtents.h"
 #include "FontCache.h"
 #include "platform/Backend.h"
@@ -21,7 +22,7 @@ namespace qt_backend {
 // beside its constants).
 class FormWidget final : public QWidget, public FormWindow {
  public:
-  FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame);
+  FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility);
 
   // FormWindow
   void SetCaption(std::string_view caption) override;
@@ -62,7 +63,7 @@ class FormWidget final : public QWidget, public FormWindow {
   QElapsedTimer since_paint_;  // since the end of the last repaint
   qint64 last_paint_ns_ = 0;   // the processor time that repaint took
   CaptionImages captions_;
-  FormAccessibility accessibility_{*this, form_};
+  FormAnnouncer announcer_;
 };
 
 }  // namespace qt_backend

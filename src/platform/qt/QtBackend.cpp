@@ -100,12 +100,12 @@ class CloseOnSignal {
 
 }  // namespace
 
-QtBackend::QtBackend() = default;
+QtBackend::QtBackend(bool accessibility_forced_on) : accessibility_(accessibility_forced_on) {}
 QtBackend::~QtBackend() = default;
 
 std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   if (!frame_) frame_ = QueryFrameExtents();
-  auto window = std::make_unique<FormWidget>(form, fonts_, *frame_);
+  auto window = std::make_unique<FormWidget>(form, fonts_, *frame_, accessibility_);
   // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
   // the application's title, as the program's taskbar button does.
   if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
@@ -173,6 +173,7 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     return 1;
   }
+  const bool accessibility_forced_on = AccessibilitySwitch::KeepQtBridgeOn();
   int qt_argc = argc > 0 ? 1 : 0;
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   std::optional<QApplication> qt_app;
@@ -190,7 +191,7 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   if (!window_class.isEmpty()) window_class[0] = window_class[0].toUpper();
   QCoreApplication::setApplicationName(window_class);
   CloseOnSignal close_on_signal;
-  QtBackend backend;
+  QtBackend backend(accessibility_forced_on);
   SteadyClock clock;
   const int code = RunApplication(backend, clock, path, entry, timer_capacity);
   if (backend.MainWindowDestroyed()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "AccessibilitySwitch.h"
 #include "DestroyWatcher.h"
 #include "ErrorBoxes.h"
 #include "FormWidget.h"
@@ -22,12 +23,14 @@ class TickPump;
 // The class layer's windows, widgets, boxes and message loop on Qt Widgets. Needs a QApplication.
 class QtBackend final : public Backend {
  public:
-  QtBackend();
+  // accessibility_forced_on: whoever started the program asked for accessibility always on.
+  explicit QtBackend(bool accessibility_forced_on = false);
   ~QtBackend() override;
 
   TextMetrics& Metrics() override { return fonts_; }
   FontCache& Fonts() { return fonts_; }
   ErrorBoxes& Boxes() { return boxes_; }
+  AccessibilitySwitch& Accessibility() { return accessibility_; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
   std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
@@ -40,6 +43,7 @@ class QtBackend final : public Backend {
 
  private:
   FontCache fonts_;
+  AccessibilitySwitch accessibility_;
   ErrorBoxes boxes_;
   std::optional<FrameExtents> frame_;
   QPointer<FormWidget> main_window_;

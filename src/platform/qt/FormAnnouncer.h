@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAccessible>
+#include <QTimer>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AccessibilitySwitch.h"
+
+class QWidget;
+class TControl;
+class TForm;
+
+namespace qt_backend {
+
+// Tells assistive technology what changes on a form, while Qt's bridge is on and the desktop's
+// switch says a reader is wanted, at most kAnnouncementsPerSecond times a second: a new caption of
+// a control of the form's stored layout (the status line), and each label the program has made
+// since, as a child added to the panel of labels. The labels' own captions, thousands of which
+// change at once, are read when a reader asks, and never announced. While either switch is off it
+// does nothing at all: no timer, no work on any caption change, no interface made.
+class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
+ public:
+  static constexpr int kAnnouncementsPerSecond = 4;
+  // The object name of the timer, a child of the window while announcements run.
+  static constexpr const char* kTimerName = "accessibility announcements";
+
+  FormAnnouncer(QWidget& window, const TForm& form, AccessibilitySwitch& desktop);
+  ~FormAnnouncer() override;
+  FormAnnouncer(const FormAnnouncer&) = delete;
+  FormAnnouncer& operator=(const FormAnnouncer&) = delete;
+
+  void accessibilityActiveChanged(bool active) override;
+  void AccessibilitySwitched(bool on) override;
+
+ private:
+  void Follow();
+  void Announce();
+
+  QWidget& window_;
+  const TForm& form_;
+  AccessibilitySwitch& desktop_;
+  std::unique_ptr<QTimer> timer_;  // exists only while announcements run
+  std::vector<std::pair<const TControl*, std::string>> announced_;  // the captions last told
+  std::size_t seen_controls_ = 0;  // the length of the form's list of controls when last told
+};
+
+}  // namespace qt_backend
