@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs satovi as a screen reader's user does: on a desktop (Xvfb with openbox) with a session bus
-# and an accessibility bus of its own, accessibility on. Reads its window over AT-SPI
-# (read_tree.py) and ends it as a session would, with SIGTERM.
+# and an accessibility bus of its own, the desktop's switch for accessibility off at first. Reads
+# its window over AT-SPI (read_tree.py), which switches it on halfway, and ends it as a session
+# would, with SIGTERM.
 #   accessibility_test.sh BINARY
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -29,7 +30,8 @@ dbus_pid=$!
 read -r -t 20 DBUS_SESSION_BUS_ADDRESS <&4 || fail "the session bus did not start"
 exec 4<&-
 export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+# The switch lives in the bus launcher's memory, not in the user's settings.
+GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 launcher_pid=$!
 deadline=$((SECONDS + 20))
 until has_owner org.a11y.Bus; do
@@ -37,7 +39,7 @@ until has_owner org.a11y.Bus; do
   sleep 0.05
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$binary" >"$work/satovi.log" 2>&1 &
+"$binary" >"$work/satovi.log" 2>&1 &
 app=$!
 
 # Debian's own Python, which has the AT-SPI bindings.

@@ -212,6 +212,7 @@ TEST_F(FormAccessibilityTest, StatusAndNewLabelsAreAnnouncedAFewTimesASecondOnly
   for (std::size_t i = 0; i < added.size(); ++i) {
     EXPECT_EQ(added[i].source, labels->child(labels_before + static_cast<int>(i))) << i;
     EXPECT_EQ(added[i].source->parent(), labels) << i;
+    EXPECT_EQ(labels->indexOfChild(added[i].source), labels_before + static_cast<int>(i)) << i;
   }
   EXPECT_EQ(g_announcements.size(), 2 * static_cast<std::size_t>(told) + added.size()) << "nothing else";
 
