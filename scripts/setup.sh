@@ -19,6 +19,8 @@ packages=(
   qt6-wayland weston
   # the accessibility bus and a client that reads the window over it
   dbus at-spi2-core python3-pyatspi
+  # a screen reader, and the speech service whose one voice the screen reader test listens to
+  orca speech-dispatcher
   # the Debian package's build and its checks
   dpkg-dev debhelper lintian file desktop-file-utils appstream librsvg2-bin man-db
   "$@"

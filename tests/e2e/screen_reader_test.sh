@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# satovi with a real screen reader: Orca, started after the program, on a form with thousands of
+# labels, its speech caught by speech-dispatcher (screen_reader_session.sh). Space on the check box
+# says "checked", then "not checked"; Orca's "read status bar" (Insert+Keypad Enter, twice) says
+# the status text with its numbers. The time limits are generous: this asserts what is said, and
+# bench/screen_reader.sh measures how soon.
+#   screen_reader_test.sh GROWN_BINARY [TIMERS]
+grown="$1"
+timers="${2:-2000}"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/e2e.sh"
+source "$here/screen_reader_session.sh"
+extra_cleanup() { sr_stop; }
+limit=20
+show_said() { echo "--- said"; cat "$SR_SAID"; }
+
+sr_start "$work" || fail "no desktop with speech"
+"$grown" "$timers" >"$work/satovi.log" 2>&1 &
+app=$!
+window="$(xsession_wait_for_window Form1)" || fail "no window Form1"
+xsession_prepare_keys || fail "the window manager did not come back after the first key"
+
+since="$(sr_now)"
+sr_start_orca || { show_said; fail "Orca did not start"; }
+# The window has the focus, and Orca, started later, finds it and its focused check box.
+sr_said_since "$since" 'CheckBox1 check box' $limit >/dev/null || { show_said; fail "Orca did not find the check box"; }
+echo "ok: Orca started after the program found the focused check box"
+
+press() {
+  local pattern="$1" since said
+  shift
+  since="$(sr_now)"
+  xdotool "$@"
+  said="$(sr_said_since "$since" "$pattern" $limit)" || { show_said; fail "no \"$pattern\" after xdotool $*"; }
+  echo "${said#* }"
+}
+[ "$(press '[0-9] (not )?checked$' key space)" = "checked" ] || { show_said; fail "Space did not say \"checked\""; }
+[ "$(press '[0-9] (not )?checked$' key space)" = "not checked" ] || { show_said; fail "Space again did not say \"not checked\""; }
+echo "ok: Space says \"checked\", then \"not checked\""
+
+status="$(press 'Broj satova u programu: [0-9]+, broj kontrola: [0-9]+' keydown Insert key KP_Enter key KP_Enter keyup Insert)"
+pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
+[[ "$status" =~ $pattern ]] && [ "${BASH_REMATCH[1]}" -gt "$timers" ] && [ "${BASH_REMATCH[2]}" -gt $((2 * timers)) ] ||
+  { show_said; fail "the status bar said \"$status\""; }
+echo "ok: read status bar: \"$status\""
+
+kill -TERM "$app"
+wait "$app"
+status_code=$?
+app=""
+[ "$status_code" -eq 143 ] || fail "exit code $status_code after SIGTERM, expected 143"
+echo "ok: ended by SIGTERM"
