@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real program over a real accessibility bus, where Qt's AT-SPI bridge answers every question
-# of a screen reader in the program's own thread: on a virtual display with a session bus and an
-# accessibility bus, in alternating rounds, accessibility off, on with nobody reading, and on with a
-# reader that reads the whole window once (every child's role, name, place and state) after the
-# first SECONDS. Prints the program's CPU seconds over the first SECONDS, and over the read.
+# of a screen reader in the program's own thread: on a virtual display with a session bus, in
+# alternating rounds: "none", no accessibility bus at all; "idle", an accessibility bus with the
+# desktop's switch off (the program's bridge is on and registered, nobody listens); "on", the
+# switch on (IsEnabled, as a screen reader sets it) with nobody reading; and "read", the switch on
+# and a reader that reads the whole window once (every object's role, name, place and state, the
+# panel of labels and each label in it) after the first SECONDS. Prints the program's CPU seconds
+# over the first SECONDS, and over the read.
 # The program runs on CORE; the display, the buses and the reader wherever this script runs.
 #   bench/accessibility_bus.sh SATOVI_BINARY [--core N] [--rounds N] [--seconds S]
 set -euo pipefail
@@ -48,11 +51,16 @@ for app in pyatspi.Registry.getDesktop(0):
         if form is None or form.name != "Form1":
             continue
         names = []
-        for i in range(form.childCount):
-            child = form.getChildAtIndex(i)
-            child.getRole(); child.getState()
-            child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            names.append(child.name)
+        parents = [form]
+        while parents:
+            parent = parents.pop()
+            for i in range(parent.childCount):
+                child = parent.getChildAtIndex(i)
+                child.getRole(); child.getState()
+                child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                names.append(child.name)
+                if child.childCount:
+                    parents.append(child)
         print(len(names), sum(1 for n in names if status.match(n)), sum(1 for n in names if n.isdigit()))
         sys.exit(0)
 sys.exit("no window Form1 of the application Satovi")
@@ -62,20 +70,22 @@ cpu_s() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/p
 echo "| round | accessibility | CPU s over the first $seconds s | children read | read s (wall) | CPU s during the read |"
 echo "|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do
-  for mode in off on read; do
+  for mode in none idle on read; do
     exec 4< <(exec dbus-daemon --session --nofork --print-address=1 2>"$work/dbus.log")
     dbus_pid=$!
     read -r -t 20 DBUS_SESSION_BUS_ADDRESS <&4
     exec 4<&-
     export DBUS_SESSION_BUS_ADDRESS
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-    launcher_pid=$!
-    sleep 1
-    if [ "$mode" = off ]; then
-      taskset -c "$core" "$binary" >"$work/satovi.log" 2>&1 &
-    else
-      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 taskset -c "$core" "$binary" >"$work/satovi.log" 2>&1 &
+    if [ "$mode" != none ]; then
+      GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+      launcher_pid=$!
     fi
+    sleep 1
+    if [ "$mode" = on ] || [ "$mode" = read ]; then
+      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+    fi
+    taskset -c "$core" "$binary" >"$work/satovi.log" 2>&1 &
     app=$!
     sleep "$seconds"
     before="$(cpu_s)"

@@ -7,17 +7,21 @@
 #   status   Orca's "read status bar" (Insert+Keypad Enter twice) -> the status text
 # Each figure is from the key to the moment the speech was handed to the voice. Prints one line per
 # measurement and then a Markdown table of the medians.
-#   bench/screen_reader.sh GROWN_BINARY [--labels a,b,...] [--rounds N]
+# With --wait S, the keys come S seconds after the program started, so that the labels also grow
+# under the reader's eyes, ten a second, as in a normal run.
+#   bench/screen_reader.sh GROWN_BINARY [--labels a,b,...] [--rounds N] [--wait S]
 set -uo pipefail
 grown="$1"
 shift
 labels=1500,3000
 rounds=3
+wait_s=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --labels) labels="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
-    *) echo "usage: $0 GROWN_BINARY [--labels a,b,...] [--rounds N]" >&2; exit 64 ;;
+    --wait) wait_s="$2"; shift 2 ;;
+    *) echo "usage: $0 GROWN_BINARY [--labels a,b,...] [--rounds N] [--wait S]" >&2; exit 64 ;;
   esac
 done
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -72,6 +76,7 @@ for n in ${labels//,/ }; do
     start_program "$n"
     sr_said_since "$since" "CheckBox1 check box" 60 >/dev/null || { echo "Orca did not find the check box" >&2; exit 1; }
     xsession_prepare_keys
+    sleep "$wait_s"
     sleep 1
     for _ in 1 2 3; do
       measure "$n" "$round" checked '[0-9] checked$' key space
@@ -84,6 +89,7 @@ for n in ${labels//,/ }; do
     start_desktop
     start_program "$n"
     xsession_prepare_keys
+    sleep "$wait_s"
     since="$(sr_now)"
     sr_start_orca || { echo "Orca did not start" >&2; exit 1; }
     if found="$(sr_said_since "$since" 'CheckBox1 check box' 30)"; then

@@ -88,9 +88,16 @@ sr_said_since() {
 }
 
 sr_stop() {
-  local pid
+  local pid i
   for pid in $sr_orca_pid $sr_speech_pid $sr_launcher_pid $sr_dbus_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || continue
+    # Orca at times ignores SIGTERM once the program it read has gone.
+    for i in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
   done
   sr_orca_pid="" sr_speech_pid="" sr_launcher_pid="" sr_dbus_pid=""
   xsession_stop
