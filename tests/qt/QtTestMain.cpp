@@ -15,6 +15,9 @@ int main(int argc, char* argv[]) {
   if (platform == nullptr || std::string_view(platform) == "offscreen") {
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" SATOVI_OFFSCREEN_CONFIG, 1);
   }
+  // No session bus: the desktop's switch for assistive technology is the tests' to set, whatever
+  // the desktop around them says.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/satovi-tests", 1);
   QApplication app(argc, argv);
   qt_backend::ConfigureQt(app);
   ::testing::InitGoogleTest(&argc, argv);
