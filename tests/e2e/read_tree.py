@@ -1,7 +1,8 @@
 """Reads satovi's window over AT-SPI as a screen reader does, and checks what it finds.
 
-Run by accessibility_test.sh with the session and accessibility buses up and satovi started. Prints
-the tree as read, then one line per check; exits 1 at the first check that fails.
+Run by accessibility_test.sh with the session and accessibility buses up, the desktop's switch off
+and satovi started. Prints the tree as read, then one line per check; exits 1 at the first check
+that fails.
 """
 import re
 import sys
@@ -172,6 +173,14 @@ def main():
     if counts != sorted(counts) or counts[-1] - counts[0] > len(added):
         fail(f"children added with the counts {counts}")
     print(f"ok: {len(added)} children added to the panel in {window} s, the panel growing {counts[0]} .. {counts[-1]}")
+
+    # Switched off again, as when the screen reader has gone: the program stops telling.
+    set_desktop_switch(False)
+    started = time.time()
+    told = [t for t in listen(2.0) if t[0] >= started + 0.5]
+    if told:
+        fail(f"announced after the desktop's switch went off: {[(t[1], t[2]) for t in told[:5]]}")
+    print("ok: nothing announced once the desktop's switch is off again")
 
 
 main()
