@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs satovi as a screen reader's user does: on a desktop (Xvfb with openbox) with a session bus
 # and an accessibility bus of its own, the desktop's switch for accessibility off at first. Reads
-# its window over AT-SPI (read_tree.py), which switches it on halfway, and ends it as a session
-# would, with SIGTERM.
+# its window over AT-SPI (read_tree.py), which switches it on and off again, and ends it as a
+# session would, with SIGTERM.
 #   accessibility_test.sh BINARY
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
