@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/CheckBox.h"
+#include "platform/ColdParts.h"
 #include "platform/Control.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/NameIndex.h"
+#include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {
@@ -247,19 +250,34 @@ TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {
 }
 
 TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
-  // The sanitizer build reports anything left behind.
+  // The pools outlive every component, so the sanitizer cannot see a part left in them: their live
+  // counts must come back to where they started. Every class with a part of its own is among them.
+  const std::size_t hot_before = hot_parts::LiveCount();
+  const std::size_t cold_before = cold_parts::LiveCount();
   std::vector<std::string> log;
+  struct Handler {
+    void Tick(TObject*) {}
+  } handler;
   {
-    TComponent owner(nullptr);
-    for (int i = 0; i < 20000; ++i) {
-      auto* child = new TComponent(&owner);
+    FakeApp app;
+    auto* form = new TForm(&app.application, kPlainForm);
+    for (int i = 0; i < 5000; ++i) {
+      auto* child = new TComponent(form);
       child->SetName("N" + std::to_string(i));
       new TComponent(child);
+      (new TLabel(form))->SetParent(form);
+      auto* timer = new TTimer(form);
+      timer->SetOnTimer(TNotifyEvent::Bind<&Handler::Tick>(&handler));
+      ASSERT_TRUE(timer->Running());
     }
-    new Probe(&owner, "last", log);
-    EXPECT_EQ(owner.ComponentCount(), 20001);
+    new TCheckBox(form);
+    new Probe(form, "last", log);
+    EXPECT_EQ(form->ComponentCount(), 15002);
+    EXPECT_GT(hot_parts::LiveCount(), hot_before + 20000);
   }
   EXPECT_EQ(log, std::vector<std::string>{"last"});
+  EXPECT_EQ(hot_parts::LiveCount(), hot_before);
+  EXPECT_EQ(cold_parts::LiveCount(), cold_before);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "support/FakeBackend.h"
+
+namespace {
+
+const TFormClass kPlainForm{"TForm", "", {}, {}};
+
+// The repaint contract of a windowless control: a change of its place, its visibility or its
+// caption marks on its parent what it covered before and what it covers now, and a change that
+// changes nothing marks nothing. The fake backend measures 7 pixels a character and 13 high, so the
+// label "12" at (10, 20) covers {10, 20, 24, 33}.
+TEST(ControlTest, ChangesMarkTheOldAndNewBoundsOnTheParent) {
+  enum class Start { Shown, Hidden, Unparented, FixedSize };
+  struct Row {
+    const char* change;
+    Start start;
+    void (*act)(TLabel& label, TForm& form);
+    std::vector<TRect> marked;  // distinct rectangles, in the order first marked
+  };
+  constexpr TRect kBefore{10, 20, 24, 33};
+  const Row rows[] = {
+      {"move", Start::Shown, [](TLabel& l, TForm&) { l.SetLeft(30); }, {kBefore, {30, 20, 44, 33}}},
+      {"move to the same place", Start::Shown, [](TLabel& l, TForm&) { l.SetBounds(10, 20, 14, 13); }, {}},
+      {"move while hidden", Start::Hidden, [](TLabel& l, TForm&) { l.SetTop(50); }, {}},
+      {"hide", Start::Shown, [](TLabel& l, TForm&) { l.SetVisible(false); }, {kBefore}},
+      {"show", Start::Hidden, [](TLabel& l, TForm&) { l.SetVisible(true); }, {kBefore}},
+      {"caption wider", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {kBefore, {10, 20, 31, 33}}},
+      {"caption narrower", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("1"); }, {kBefore, {10, 20, 17, 33}}},
+      {"caption same width", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("34"); }, {kBefore}},
+      {"caption unchanged", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("12"); }, {}},
+      {"caption wider without AutoSize", Start::FixedSize, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {kBefore}},
+      {"caption while hidden", Start::Hidden, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {}},
+      {"parent set", Start::Unparented, [](TLabel& l, TForm& f) { l.SetParent(&f); }, {kBefore}},
+      {"parent cleared", Start::Shown, [](TLabel& l, TForm&) { l.SetParent(nullptr); }, {kBefore}},
+      {"freed", Start::Shown, [](TLabel& l, TForm&) { delete &l; }, {kBefore}},
+  };
+  for (const Row& row : rows) {
+    FakeApp app;
+    auto* form = new TForm(&app.application, kPlainForm);
+    FakeBackend::Window* window = app.backend.last_window;
+    auto* label = new TLabel(form);
+    label->SetBounds(10, 20, 0, 0);
+    label->SetCaption("12");
+    if (row.start == Start::FixedSize) label->SetAutoSize(false);
+    if (row.start != Start::Unparented) label->SetParent(form);
+    if (row.start == Start::Hidden) label->SetVisible(false);
+    ASSERT_EQ(label->BoundsRect(), kBefore) << row.change;
+    window->invalidated.clear();
+    window->invalidated_all = 0;
+
+    row.act(*label, *form);
+
+    std::vector<TRect> marked;
+    for (const TRect& rect : window->invalidated) {
+      if (std::find(marked.begin(), marked.end(), rect) == marked.end()) marked.push_back(rect);
+    }
+    EXPECT_EQ(marked, row.marked) << row.change;
+    EXPECT_EQ(window->invalidated_all, 0) << row.change;
+  }
+}
+
+}  // namespace
