@@ -2,31 +2,28 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "Backend.h"
 #include "Exceptions.h"
-
+#include "Form.h"
 #include "Timer.h"
 
 TApplication* Application = nullptr;
-
-void NoApplication(const char* user) {
-  std::fprintf(stderr, "%s needs the application object, and there is none\n", user);
-  std::abort();
-}
 
 TApplication::TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
                            std::size_t timer_capacity)
     : TComponent(nullptr), backend_(backend), timers_(clock, timer_capacity), title_(TitleFromPath(executable_path)) {
   assert(Application == nullptr && "one application object per process");
   Application = this;
+  Register(this);
 }
 
 TApplication::~TApplication() {
   // The forms go while the timer service and the backend they use still exist.
   DestroyComponents();
+  Register(nullptr);
   Application = nullptr;
 }
 
@@ -40,6 +37,10 @@ void TApplication::Terminate() {
   if (terminated_) return;
   terminated_ = true;
   backend_.Quit();
+}
+
+void TApplication::FormClosed(const TForm& form) {
+  if (&form == main_form_) Terminate();
 }
 
 std::string TApplication::TitleFromPath(std::string_view path) {

@@ -4,16 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "Backend.h"
 #include "Clock.h"
 #include "Component.h"
-#include "Form.h"
+#include "ProgramServices.h"
 #include "TimerService.h"
 
+class Backend;
+class TForm;
+
 // The application object: it owns the forms, runs the message loop and shows the errors that escape
-// event handlers. There is one per process, reachable as Application; the class layer reaches it
-// through RequiredApplication.
-class TApplication : public TComponent {
+// event handlers. There is one per process, reachable as Application; the class layer sees only the
+// services it registers (ProgramServices.h).
+class TApplication : public TComponent, public ProgramServices {
  public:
   TApplication(Backend& backend, const Clock& clock, std::string_view executable_path,
                std::size_t timer_capacity = TimerService::kDefaultCapacity);
@@ -33,8 +35,9 @@ class TApplication : public TComponent {
 
   TForm* MainForm() const { return main_form_; }
   const std::string& Title() const { return title_; }
-  Backend& GetBackend() const { return backend_; }
-  TimerService& Timers() { return timers_; }
+  Backend& GetBackend() const override { return backend_; }
+  TimerService& Timers() override { return timers_; }
+  void FormClosed(const TForm& form) override;
 
   // Shows an error that escaped an event handler, and returns; where no box can be shown, writes
   // the error to standard error instead.
@@ -60,16 +63,6 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-
-// The application object, for the classes that cannot work without it: TForm (its window, the text
-// metrics and, when the main form closes, the end of the loop), TLabel (the text metrics), TCheckBox
-// (its widget) and TTimer (the timer service). Using one of them while there is no application
-// object is misuse of the layer: the process ends with a message that names the class.
-[[noreturn]] void NoApplication(const char* user);
-inline TApplication& RequiredApplication(const char* user) {
-  if (Application == nullptr) [[unlikely]] NoApplication(user);
-  return *Application;
-}
 
 template <class Form>
 void TApplication::CreateForm(Form*& reference) {

@@ -1,7 +1,7 @@
 #include "CheckBox.h"
 
-#include "Application.h"
 #include "Form.h"
+#include "ProgramServices.h"
 #include "PropertyTable.h"
 
 TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
@@ -17,7 +17,7 @@ void TCheckBox::SetChecked(bool checked) {
 void TCheckBox::ParentChanged() {
   widget_.reset();
   if (Parent() == nullptr || Parent()->Window() == nullptr) return;
-  widget_ = RequiredApplication("TCheckBox").GetBackend().CreateCheckBox(*this, *Parent()->Window());
+  widget_ = RequiredServices("TCheckBox").GetBackend().CreateCheckBox(*this, *Parent()->Window());
   widget_->SetBounds(Left(), Top(), Width(), Height());
   widget_->SetCaption(Caption());
   widget_->SetFont(Font());

@@ -4,15 +4,15 @@
 #include <cassert>
 #include <utility>
 
-#include "Application.h"
 #include "FormReader.h"
+#include "ProgramServices.h"
 #include "PropertyTable.h"
 #include "RunTime.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
     : TControl(owner),
       form_class_(form_class),
-      window_(RequiredApplication("TForm").GetBackend().CreateFormWindow(*this)) {
+      window_(RequiredServices("TForm").GetBackend().CreateFormWindow(*this)) {
   SetParentFont(false);
 }
 
@@ -42,7 +42,7 @@ void TForm::Create() {
 void TForm::Loaded() {
   // The stored values are scaled first, so that a label sizes itself to its caption in its scaled
   // font, not the other way round.
-  TextMetrics& metrics = RequiredApplication("TForm").GetBackend().Metrics();
+  TextMetrics& metrics = RequiredServices("TForm").GetBackend().Metrics();
   const int screen_ppi = metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
     ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, screen_ppi, pixels_per_inch_); });
@@ -92,8 +92,7 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  TApplication& application = RequiredApplication("TForm");
-  if (application.MainForm() == this) application.Terminate();
+  RequiredServices("TForm").FormClosed(*this);
 }
 
 void TForm::InvalidateRect(const TRect& rect) {

@@ -1,6 +1,7 @@
 #include "Label.h"
 
-#include "Application.h"
+#include "Backend.h"
+#include "ProgramServices.h"
 #include "PropertyTable.h"
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
@@ -33,7 +34,7 @@ void TLabel::Loaded() {
 }
 
 void TLabel::FitToCaption() {
-  const TSize extent = RequiredApplication("TLabel").GetBackend().Metrics().TextExtent(Font(), Caption());
+  const TSize extent = RequiredServices("TLabel").GetBackend().Metrics().TextExtent(Font(), Caption());
   if (extent.cx == Width() && extent.cy == Height()) {
     InvalidateOnParent(BoundsRect());
   } else {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "FormReader.h"
+#include "StoredLayout.h"
 #include "Graphics.h"
 #include "NotifyEvent.h"
 

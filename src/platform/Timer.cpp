@@ -1,7 +1,7 @@
 #include "Timer.h"
 
-#include "Application.h"
 #include "Exceptions.h"
+#include "ProgramServices.h"
 #include "PropertyTable.h"
 
 #include <utility>
@@ -11,7 +11,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
 }
 
 TTimer::~TTimer() {
-  if (cold().id != 0) RequiredApplication("TTimer").Timers().Stop(cold().id);
+  if (cold().id != 0) RequiredServices("TTimer").Timers().Stop(cold().id);
 }
 
 void TTimer::SetEnabled(bool enabled) {
@@ -32,7 +32,7 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-  TimerService& timers = RequiredApplication("TTimer").Timers();
+  TimerService& timers = RequiredServices("TTimer").Timers();
   if (cold().id != 0) timers.Stop(std::exchange(cold().id, 0));
   if (!cold().enabled || cold().interval == 0 || !cold().on_timer) return;
   cold().id = timers.Start(this, cold().interval);

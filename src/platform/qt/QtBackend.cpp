@@ -22,6 +22,7 @@
 #include "FormWidget.h"
 #include "TickPump.h"
 #include "platform/Application.h"
+#include "platform/Form.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
 // something refers to it.
