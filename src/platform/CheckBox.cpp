@@ -41,10 +41,14 @@ void TCheckBox::BoundsChanged() {
   if (widget_) widget_->SetBounds(Left(), Top(), Width(), Height());
 }
 
-bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form) {
+std::span<const PropertyRow<TCheckBox>> TCheckBox::StoredProperties() {
   static constexpr PropertyRow<TCheckBox> kProperties[] = {
       Property<&TCheckBox::SetChecked>("Checked"),
       Property<&TCheckBox::SetTabOrder>("TabOrder"),
   };
-  return SetFromTable(kProperties, check_box, property, form) || TControl::SetStoredProperty(check_box, property, form);
+  return kProperties;
+}
+
+bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form) {
+  return SetFromTable(StoredProperties(), check_box, property, form) || TControl::SetStoredProperty(check_box, property, form);
 }

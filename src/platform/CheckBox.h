@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "Backend.h"
 #include "Control.h"
@@ -21,8 +22,9 @@ class TCheckBox : public TControl {
   bool Windowed() const override { return true; }
   void FontChanged() override;
 
-  // Sets a property read from a stored layout, from the table in CheckBox.cpp; false when a check box has no
-  // property of that path.
+  // The properties a stored layout may set on a check box beyond a control's, and the setting of
+  // one: false when a check box has no property of that path.
+  static std::span<const PropertyRow<TCheckBox>> StoredProperties();
   static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form);
 
   // Turns the box over, as a click does. (The real widget reports its new state through SetChecked.)

@@ -15,6 +15,11 @@
 // timer's interval and handler) is its cold part, which its class declares as a Cold struct derived
 // from its base's; even the owner is there, since a scan never reads it. Cold parts come from a
 // pool of their own, never between two hot parts.
+//
+// The split is for the classes that programs make by the thousand: TComponent, TControl, TLabel and
+// TTimer, whose sizes their .cpp files check. A class made a few times a program (TCheckBox, TForm,
+// TApplication) keeps its own state in plain members after the hot part: its size matters to no
+// scan, and its members read as members.
 namespace cold_parts {
 
 // The pool takes memory from the global allocator this much at a time.

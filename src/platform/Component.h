@@ -29,8 +29,8 @@ class TComponent : public TObject {
   };
 
  protected:
-  // The component's cold part (see ColdParts.h); each class that adds fields derives its own and
-  // makes it with MakeCold. A cold part has no virtual table: its kind says which part it is, so
+  // The component's cold part (see ColdParts.h); each class made by the thousand that adds fields
+  // derives its own and makes it with MakeCold. A cold part has no virtual table: its kind says which part it is, so
   // that it is destroyed as what it is, and costs a byte of the padding after the tag, where a
   // virtual table pointer would cost eight bytes in every component.
   struct Cold {

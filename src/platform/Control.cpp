@@ -49,7 +49,9 @@ constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
 
 }  // namespace
 
-TControl::TControl(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
+TControl::TControl(TComponent* owner) : TControl(owner, MakeCold<Cold>()) {}
+
+TControl::TControl(TComponent* owner, ColdPtr cold) : TComponent(owner, std::move(cold)) {
   static_assert(sizeof(Cold) == 64, "a control's cold part packs without gaps");
 }
 
@@ -131,7 +133,7 @@ void TControl::NameChanged(std::string_view old_name) {
   if (!loading && cold().caption.view() == old_name) SetCaption(Name());
 }
 
-bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form) {
+std::span<const PropertyRow<TControl>> TControl::StoredProperties() {
   static constexpr PropertyRow<TControl> kProperties[] = {
       Property<&TControl::SetLeft>("Left"),
       Property<&TControl::SetTop>("Top"),
@@ -146,5 +148,9 @@ bool TControl::SetStoredProperty(TControl& control, const StoredProperty& proper
       FontProperty<std::string, &TFont::name, std::string_view>("Font.Name"),
       FontProperty<TFontStyles, &TFont::style>("Font.Style"),
   };
-  return SetFromTable(kProperties, control, property, form);
+  return kProperties;
+}
+
+bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form) {
+  return SetFromTable(StoredProperties(), control, property, form);
 }

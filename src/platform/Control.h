@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,21 @@
 
 class TForm;
 struct StoredProperty;
+template <class T>
+struct PropertyRow;
 
 // A visible element of a form. The owner decides how long a control lives; the parent decides where
 // it is drawn. A windowless control is painted by its parent; a windowed one has a widget of its own.
 class TControl : public TComponent {
  protected:
+  // A subclass with state of its own derives its part from this one and passes it to the
+  // constructor below.
   struct Cold : TComponent::Cold {
-    // In this order the fields pack without gaps (the first ones fill the base's tail).
+    // In this order the fields pack without gaps (the first ones fill the base's tail) and take
+    // all of the part's 64 bytes, so that a field of a subclass's part begins at 72. A subclass's
+    // flags cost nothing in the seven bits beside Visible, which are the subclass's to name.
     bool visible : 1 = true;
-    bool auto_size : 1 = true;  // a label's AutoSize, kept here where it costs no padding
+    std::uint8_t class_flags : 7 = 0;
     // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.
     std::uint16_t own_font = 0;
     std::int32_t left = 0;
@@ -28,6 +35,11 @@ class TControl : public TComponent {
     std::int32_t height = 0;
     TForm* parent = nullptr;
     String caption;
+
+    bool ClassFlag(std::uint8_t flag) const { return (class_flags & flag) != 0; }
+    void SetClassFlag(std::uint8_t flag, bool on) {
+      class_flags = (on ? class_flags | flag : class_flags & ~flag) & 0x7f;
+    }
   };
 
  public:
@@ -71,8 +83,9 @@ class TControl : public TComponent {
 
   virtual bool Windowed() const { return false; }
 
-  // Sets a property read from a stored layout, from the table in Control.cpp; false when a control has no
-  // property of that path.
+  // The properties a stored layout may set on every control (PropertyTable.h), and the setting of
+  // one: false when a control has no property of that path.
+  static std::span<const PropertyRow<TControl>> StoredProperties();
   static bool SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form);
 
   // Called once the stored layout that created the control has been read.
@@ -81,6 +94,9 @@ class TControl : public TComponent {
   virtual void FontChanged() {}
 
  protected:
+  // A class with a part of its own passes it here (see TLabel).
+  TControl(TComponent* owner, ColdPtr cold);
+
   virtual void CaptionChanged() {}
   virtual void ParentChanged() {}
   virtual void VisibleChanged() {}

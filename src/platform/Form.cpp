@@ -129,7 +129,7 @@ void TForm::RemoveControl(TControl* control) {
   controls_.erase(std::next(it).base());
 }
 
-bool TForm::SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form) {
+std::span<const PropertyRow<TForm>> TForm::StoredProperties() {
   static constexpr PropertyRow<TForm> kProperties[] = {
       Property<&TForm::SetColor>("Color"),
       Property<&TForm::SetOldCreateOrder>("OldCreateOrder"),
@@ -137,5 +137,9 @@ bool TForm::SetStoredProperty(TForm& self, const StoredProperty& property, TForm
       Property<&TForm::SetPixelsPerInch>("PixelsPerInch"),
       Property<&TForm::SetTextHeight>("TextHeight"),
   };
-  return SetFromTable(kProperties, self, property, form) || TControl::SetStoredProperty(self, property, form);
+  return kProperties;
+}
+
+bool TForm::SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form) {
+  return SetFromTable(StoredProperties(), self, property, form) || TControl::SetStoredProperty(self, property, form);
 }

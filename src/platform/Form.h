@@ -99,8 +99,9 @@ class TForm : public TControl {
   void FontChanged() override;
   void Loaded() override;
 
-  // Sets a property read from a stored layout, from the table in Form.cpp; false when a form has no
-  // property of that path.
+  // The properties a stored layout may set on a form beyond a control's, and the setting of one:
+  // false when a form has no property of that path.
+  static std::span<const PropertyRow<TForm>> StoredProperties();
   static bool SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form);
 
   // The window reports that the user moved or resized it (outer frame).

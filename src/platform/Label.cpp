@@ -4,16 +4,18 @@
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner, MakeCold<Cold>()) {
+  static_assert(sizeof(Cold) == 64, "a label's cold part is a control's: its flags cost nothing");
+}
 
 void TLabel::SetAutoSize(bool auto_size) {
-  if (auto_size == cold().auto_size) return;
-  cold().auto_size = auto_size;
+  if (auto_size == AutoSize()) return;
+  cold().SetClassFlag(Cold::kAutoSize, auto_size);
   AdjustBounds();
 }
 
 void TLabel::CaptionChanged() {
-  if (cold().auto_size) {
+  if (AutoSize()) {
     AdjustBounds();
   } else {
     InvalidateOnParent(BoundsRect());
@@ -21,7 +23,7 @@ void TLabel::CaptionChanged() {
 }
 
 void TLabel::AdjustBounds() {
-  if (!cold().auto_size) return;
+  if (!AutoSize()) return;
   // While its form is being read, the label waits for all of its stored properties (its font may
   // follow its caption) and sizes itself once, in Loaded.
   if (Owner() != nullptr && Owner()->Loading()) return;
@@ -30,7 +32,7 @@ void TLabel::AdjustBounds() {
 
 void TLabel::Loaded() {
   // The form calls this while it still counts as loading, once every stored property is in.
-  if (cold().auto_size) FitToCaption();
+  if (AutoSize()) FitToCaption();
 }
 
 void TLabel::FitToCaption() {
@@ -42,11 +44,15 @@ void TLabel::FitToCaption() {
   }
 }
 
-bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form) {
+std::span<const PropertyRow<TLabel>> TLabel::StoredProperties() {
   static constexpr PropertyRow<TLabel> kProperties[] = {
       Property<&TLabel::SetAutoSize>("AutoSize"),
   };
-  return SetFromTable(kProperties, label, property, form) || TControl::SetStoredProperty(label, property, form);
+  return kProperties;
+}
+
+bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form) {
+  return SetFromTable(StoredProperties(), label, property, form) || TControl::SetStoredProperty(label, property, form);
 }
 
 static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see ColdParts.h)");

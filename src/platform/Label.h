@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "Control.h"
 
 // A windowless text drawn by its parent. With AutoSize, which is on by default, it takes the size of
@@ -8,20 +10,29 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner);
 
-  bool AutoSize() const { return cold().auto_size; }
+  bool AutoSize() const { return cold().ClassFlag(Cold::kAutoSize); }
   void SetAutoSize(bool auto_size);
 
   void Loaded() override;
   void FontChanged() override { AdjustBounds(); }
 
-  // Sets a property read from a stored layout, from the table in Label.cpp; false when a label has no
-  // property of that path.
+  // The properties a stored layout may set on a label beyond a control's, and the setting of one:
+  // false when a label has no property of that path.
+  static std::span<const PropertyRow<TLabel>> StoredProperties();
   static bool SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form);
 
  protected:
   void CaptionChanged() override;
 
  private:
+  // The label's state. Its flags are in the control's class flags, where they cost nothing; a field
+  // here costs 8 bytes a label (the size is checked in Label.cpp).
+  struct Cold : TControl::Cold {
+    static constexpr std::uint8_t kAutoSize = 1;
+    Cold() { SetClassFlag(kAutoSize, true); }
+  };
+
+  Cold& cold() const { return static_cast<Cold&>(TControl::cold()); }
   void AdjustBounds();
   void FitToCaption();
 };

@@ -1,21 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-#include "StoredLayout.h"
 #include "Graphics.h"
 #include "NotifyEvent.h"
+#include "StoredLayout.h"
 
 class TForm;
 
 // What a stored layout may set on a class. Every class that a layout can name keeps a table of its
-// own properties beside its code, in its .cpp, and its SetStoredProperty looks there first and then
-// in its base class's table. A row names the property as the layout spells it and sets it through
-// the class's own setter; the stored value is converted to the setter's parameter type, and a value
-// that is not of that type is an ELayoutError naming the line.
+// own properties beside its code, in its .cpp, returned by its StoredProperties(); its
+// SetStoredProperty looks there first and then in its base class's table. A row names the property
+// as the layout spells it and sets it through the class's own setter; the stored value is converted
+// to the setter's parameter type, and a value that is not of that type is an ELayoutError naming
+// the line.
+//
+// Adding a stored property to a class touches that class alone, and its test:
+// - the field, in the class itself or, for a class made by the thousand, in its cold part
+//   (ColdParts.h): a flag of a control in its class flags (Control.h), which cost nothing, any other
+//   field after its base's part, which the size checked beside the class shows;
+// - the accessor pair, the setter taking one of the types StoredValueAs converts to below;
+// - the row, Property<&TLabel::SetX>("X"), in the class's table;
+// - a round-trip case in tests/core/FormReaderTest.cpp, which fails for a row without one.
 
 // The stored value as a T, for each type that a setter takes; handler names are looked up in the
 // form's class. Defined in FormReader.cpp; a setter of any other type does not compile.
@@ -63,8 +73,8 @@ constexpr PropertyRow<T> IgnoredProperty(std::string_view path) {
 }
 
 // Sets the property through the row of its path; false when the table has none.
-template <class T, std::size_t N>
-bool SetFromTable(const PropertyRow<T> (&rows)[N], std::type_identity_t<T>& object, const StoredProperty& property,
+template <class T>
+bool SetFromTable(std::span<const PropertyRow<T>> rows, std::type_identity_t<T>& object, const StoredProperty& property,
                   TForm& form) {
   for (const PropertyRow<T>& row : rows) {
     if (row.path == property.path) {

@@ -43,7 +43,7 @@ void TTimer::Tick() {
   if (cold().enabled && cold().on_timer) cold().on_timer(this);
 }
 
-bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form) {
+std::span<const PropertyRow<TTimer>> TTimer::StoredProperties() {
   static constexpr PropertyRow<TTimer> kProperties[] = {
       Property<&TTimer::SetEnabled>("Enabled"),
       Property<&TTimer::SetInterval>("Interval"),
@@ -52,7 +52,11 @@ bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TF
       IgnoredProperty<TTimer, std::int32_t>("Left"),
       IgnoredProperty<TTimer, std::int32_t>("Top"),
   };
-  return SetFromTable(kProperties, timer, property, form);
+  return kProperties;
+}
+
+bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form) {
+  return SetFromTable(StoredProperties(), timer, property, form);
 }
 
 static_assert(sizeof(TTimer) == 32, "a timer is only its hot part (see ColdParts.h)");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Component.h"
 #include "NotifyEvent.h"
@@ -8,6 +9,8 @@
 
 class TForm;
 struct StoredProperty;
+template <class T>
+struct PropertyRow;
 
 // A component that calls OnTimer every Interval milliseconds while it is Enabled. It holds at most
 // one system timer, and every change of Enabled, Interval or OnTimer replaces it: the running one is
@@ -32,8 +35,9 @@ class TTimer : public TComponent {
   // One tick of the system timer: calls the handler with this timer as Sender.
   void Tick();
 
-  // Sets a property read from a stored layout, from the table in Timer.cpp; false when a timer has no
-  // property of that path.
+  // The properties a stored layout may set on a timer (PropertyTable.h), and the setting of one:
+  // false when a timer has no property of that path.
+  static std::span<const PropertyRow<TTimer>> StoredProperties();
   static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form);
 
  private:

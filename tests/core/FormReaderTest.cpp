@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/CheckBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/FormReader.h"
+#include "platform/PropertyTable.h"
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -100,51 +105,107 @@ TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   EXPECT_EQ(form->ticks, 2);
 }
 
-// Every row of every class's property table reaches its own setter: each property is stored with a
-// value other than its default, and read back.
+// Every row of every class's property table reaches its own setter: each is stored with a value
+// other than its default and read back. The rows come from the classes' own tables, so that a row
+// added without a case here fails.
 TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
+  struct Case {
+    std::string_view table;   // the class whose table holds the row
+    std::string_view object;  // where it is stored: the form, Label1, Box1 or Timer1
+    std::string_view path;
+    std::string_view value;
+    void (*check)(TTestForm& form);
+  };
+  static TCheckBox* (*box)(TTestForm&) = [](TTestForm& form) { return dynamic_cast<TCheckBox*>(form.Components(1)); };
+  static TTimer* (*timer)(TTestForm&) = [](TTestForm& form) { return dynamic_cast<TTimer*>(form.Components(2)); };
+  const Case cases[] = {
+      {"TControl", "Test", "Left", "11", [](TTestForm& f) { EXPECT_EQ(f.Left(), 11); }},
+      {"TControl", "Test", "Top", "12", [](TTestForm& f) { EXPECT_EQ(f.Top(), 12); }},
+      {"TControl", "Test", "Width", "313", [](TTestForm& f) { EXPECT_EQ(f.Width(), 313); }},
+      {"TControl", "Test", "Height", "214", [](TTestForm& f) { EXPECT_EQ(f.Height(), 214); }},
+      {"TControl", "Label1", "Caption", "'L'", [](TTestForm& f) { EXPECT_EQ(f.Label1->Caption(), "L"); }},
+      {"TControl", "Test", "Visible", "False", [](TTestForm& f) { EXPECT_FALSE(f.Visible()); }},
+      {"TControl", "Label1", "ParentFont", "False", [](TTestForm& f) { EXPECT_FALSE(f.Label1->ParentFont()); }},
+      {"TControl", "Test", "Font.Charset", "ANSI_CHARSET",
+       [](TTestForm& f) { EXPECT_EQ(f.Font().charset, TFontCharset::Ansi); }},
+      {"TControl", "Test", "Font.Color", "255",
+       [](TTestForm& f) { EXPECT_EQ(f.Font().color, (TColor{TColor::System::None, 0xff0000})); }},
+      {"TControl", "Test", "Font.Height", "-13", [](TTestForm& f) { EXPECT_EQ(f.Font().height, -13); }},
+      {"TControl", "Test", "Font.Name", "'Arial'", [](TTestForm& f) { EXPECT_EQ(f.Font().name, "Arial"); }},
+      {"TControl", "Test", "Font.Style", "[fsItalic]",
+       [](TTestForm& f) { EXPECT_EQ(f.Font().style, TFontStyles{.italic = true}); }},
+      {"TForm", "Test", "Color", "clWindow", [](TTestForm& f) { EXPECT_EQ(f.Color(), clWindow); }},
+      {"TForm", "Test", "OldCreateOrder", "True", [](TTestForm& f) { EXPECT_TRUE(f.OldCreateOrder()); }},
+      {"TForm", "Test", "OnCreate", "FormCreate",
+       [](TTestForm& f) {
+         f.OnCreate()(&f);
+         EXPECT_EQ(f.creates, 1);
+       }},
+      {"TForm", "Test", "PixelsPerInch", "120", [](TTestForm& f) { EXPECT_EQ(f.PixelsPerInch(), 120); }},
+      {"TForm", "Test", "TextHeight", "16", [](TTestForm& f) { EXPECT_EQ(f.TextHeight(), 16); }},
+      {"TLabel", "Label1", "AutoSize", "False", [](TTestForm& f) { EXPECT_FALSE(f.Label1->AutoSize()); }},
+      {"TCheckBox", "Box1", "Checked", "True", [](TTestForm& f) { EXPECT_TRUE(box(f)->Checked()); }},
+      {"TCheckBox", "Box1", "TabOrder", "3", [](TTestForm& f) { EXPECT_EQ(box(f)->TabOrder(), 3); }},
+      {"TTimer", "Timer1", "Enabled", "False", [](TTestForm& f) { EXPECT_FALSE(timer(f)->Enabled()); }},
+      {"TTimer", "Timer1", "Interval", "250", [](TTestForm& f) { EXPECT_EQ(timer(f)->Interval(), 250u); }},
+      {"TTimer", "Timer1", "OnTimer", "Tick",
+       [](TTestForm& f) {
+         timer(f)->OnTimer()(timer(f));
+         EXPECT_EQ(f.ticks, 1);
+       }},
+      // Accepted and dropped: reading them is the check.
+      {"TTimer", "Timer1", "Left", "104", [](TTestForm&) {}},
+      {"TTimer", "Timer1", "Top", "88", [](TTestForm&) {}},
+  };
+
+  const auto has_case = [&](std::string_view table, std::string_view path) {
+    return std::any_of(std::begin(cases), std::end(cases),
+                       [&](const Case& c) { return c.table == table && c.path == path; });
+  };
+  const auto paths_of = [](auto rows) {
+    std::vector<std::string_view> paths;
+    for (const auto& row : rows) paths.push_back(row.path);
+    return paths;
+  };
+  const std::pair<std::string_view, std::vector<std::string_view>> tables[] = {
+      {"TControl", paths_of(TControl::StoredProperties())}, {"TForm", paths_of(TForm::StoredProperties())},
+      {"TLabel", paths_of(TLabel::StoredProperties())},     {"TCheckBox", paths_of(TCheckBox::StoredProperties())},
+      {"TTimer", paths_of(TTimer::StoredProperties())},
+  };
+  for (const auto& [table, paths] : tables) {
+    for (std::string_view path : paths) EXPECT_TRUE(has_case(table, path)) << table << "." << path << " has no case";
+  }
+  for (const Case& c : cases) {
+    bool in_table = false;
+    for (const auto& [table, paths] : tables) {
+      in_table |= table == c.table && std::find(paths.begin(), paths.end(), c.path) != paths.end();
+    }
+    EXPECT_TRUE(in_table) << c.table << "." << c.path << " is in no table";
+  }
+
+  // One layout with every case, each under its object.
+  const auto lines_of = [&](std::string_view object) {
+    std::string lines;
+    for (const Case& c : cases) {
+      if (c.object == object) lines += "  " + std::string(c.path) + " = " + std::string(c.value) + "\n";
+    }
+    return lines;
+  };
+  std::string layout = "object Test: TTestForm\n" + lines_of("Test");
+  for (const auto& [name, class_name] : {std::pair{"Label1", "TLabel"}, {"Box1", "TCheckBox"}, {"Timer1", "TTimer"}}) {
+    layout += std::string("object ") + name + ": " + class_name + "\n" + lines_of(name) + "end\n";
+  }
+  layout += "end\n";
+
   FakeApp app;
   auto* form = new TTestForm(&app.application);
-  ReadForm(*form,
-           "object Test: TTestForm\n"
-           "  Left = 11\n  Top = 12\n  Width = 313\n  Height = 214\n  Caption = 'F'\n  Visible = False\n"
-           "  Color = clWindow\n  OldCreateOrder = True\n  OnCreate = FormCreate\n  PixelsPerInch = 120\n"
-           "  TextHeight = 16\n"
-           "  Font.Charset = ANSI_CHARSET\n  Font.Color = 255\n  Font.Height = -13\n  Font.Name = 'Arial'\n"
-           "  Font.Style = [fsItalic]\n"
-           "  object Label1: TLabel\n    AutoSize = False\n    Left = 5\n    Top = 6\n    Width = 77\n"
-           "    Height = 18\n    Caption = 'L'\n    ParentFont = False\n  end\n"
-           "  object Box1: TCheckBox\n    Checked = True\n    TabOrder = 3\n  end\n"
-           "  object Timer1: TTimer\n    Enabled = False\n    Interval = 250\n    OnTimer = Tick\n"
-           "    Left = 104\n    Top = 88\n  end\n"
-           "end\n");
-  EXPECT_EQ(form->BoundsRect(), (TRect{11, 12, 324, 226}));
-  EXPECT_EQ(form->Caption(), "F");
-  EXPECT_FALSE(form->Visible());
-  EXPECT_EQ(form->Color(), clWindow);
-  EXPECT_TRUE(form->OldCreateOrder());
-  EXPECT_EQ(form->PixelsPerInch(), 120);
-  EXPECT_EQ(form->TextHeight(), 16);
-  const TFont font{"Arial", -13, TColor{TColor::System::None, 0xff0000}, TFontStyles{.italic = true},
-                   TFontCharset::Ansi};
-  EXPECT_EQ(form->Font(), font);
-  form->OnCreate()(form);
-  EXPECT_EQ(form->creates, 1);
-
-  EXPECT_FALSE(form->Label1->AutoSize());
-  EXPECT_EQ(form->Label1->BoundsRect(), (TRect{5, 6, 82, 24}));
-  EXPECT_EQ(form->Label1->Caption(), "L");
-  EXPECT_FALSE(form->Label1->ParentFont());
-  auto* box = dynamic_cast<TCheckBox*>(form->Components(1));
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->Checked());
-  EXPECT_EQ(box->TabOrder(), 3);
-  auto* timer = dynamic_cast<TTimer*>(form->Components(2));
-  ASSERT_NE(timer, nullptr);
-  EXPECT_FALSE(timer->Enabled());
-  EXPECT_EQ(timer->Interval(), 250u);
-  timer->OnTimer()(timer);
-  EXPECT_EQ(form->ticks, 1);
+  ReadForm(*form, layout);
+  ASSERT_NE(box(*form), nullptr);
+  ASSERT_NE(timer(*form), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + std::string(c.path));
+    c.check(*form);
+  }
   delete form;
 }
 
