@@ -6,7 +6,7 @@
 #   accessibility_test.sh BINARY
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/e2e.sh"
+source "$here/../support/harness.sh"
 dbus_pid=""
 launcher_pid=""
 extra_cleanup() {

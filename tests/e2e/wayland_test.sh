@@ -4,7 +4,7 @@
 # for the Wayland desktop, Xvfb with openbox for its XWayland.
 #   wayland_test.sh BINARY
 binary="$1"
-source "$(dirname "$0")/e2e.sh"
+source "$(dirname "$0")/../support/harness.sh"
 weston_pid=""
 extra_cleanup() { [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; }
 

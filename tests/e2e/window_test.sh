@@ -9,7 +9,7 @@ wm="$1"
 binary="$2"
 icon="$3"
 here="$(dirname "$0")"
-source "$here/e2e.sh"
+source "$here/../support/harness.sh"
 
 xsession_start "$wm" "$work" || fail "no display with $wm"
 # The close key comes much later; the bindings it needs must be in place by then.

@@ -4,17 +4,16 @@
 # on the form do nothing while the boxes are open, and a close request through the window manager
 # still ends the program at once with exit code 0, however it is made: the frame's close button,
 # Alt+F4 on the form, or the request a taskbar sends (wmctrl -c).
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/harness.sh"
 binary="$1"
 limit_ms="$2"  # from the close request to the end of the process
 title="$(basename "$binary")"  # the boxes' caption: the application's title
-start_xvfb openbox
+xsession_start openbox "$work" || fail "no display with openbox"
 
 boxes() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l; }
 # The top-left tick label, where no box lies: it changes only while the check box is unticked.
 label_shot() { import -window "$form" -crop 40x13+0+8 +repage "$1"; }
-shots="$(mktemp -d)"
-trap 'stop_xvfb; rm -rf "$shots"' EXIT
+shots="$work"
 
 # Waits until at least $1 boxes are open; with "bound", until their number has stopped growing while
 # the storm goes on. A new box takes the focus, so the form keeps it only once no more open.
@@ -27,7 +26,7 @@ wait_for_boxes() {
     elif [ "$now" -ge "$1" ]; then
       return
     fi
-    [ $SECONDS -lt $deadline ] || { echo "$way: $now error boxes open, not $1"; exit 1; }
+    [ $SECONDS -lt $deadline ] || fail "$way: $now error boxes open, not $1"
     last="$now"
     sleep 0.5
   done
@@ -39,14 +38,14 @@ expect_no_input() {
   sleep 0.5
   label_shot "$shots/after.png"
   [ "$(compare -metric AE "$shots/before.png" "$shots/after.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
-    { echo "$way: the form took input while error boxes were open"; exit 1; }
+    fail "$way: the form took input while error boxes were open"
 }
 
 for way in button wmctrl alt+F4; do
-  timeout 60 "$binary" &
-  program=$!
+  timeout 60 "$binary" 2>"$work/satovi.log" &
+  app=$!
   form="$(xsession_wait_for_window Form1)"
-  [ -n "$form" ] && wait_for_frame "$form" || { echo "no framed window"; exit 1; }
+  [ -n "$form" ] && wait_for_frame "$form" || fail "no framed window"
   xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1
   case "$way" in
     button)
@@ -68,14 +67,13 @@ for way in button wmctrl alt+F4; do
     wmctrl) wmctrl -i -c "$form" ;;
     alt+F4) xdotool windowactivate --sync "$form" key --clearmodifiers alt+F4 ;;
   esac
-  while kill -0 "$program" 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 10000 ]; do sleep 0.005; done
+  while kill -0 "$app" 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 10000 ]; do sleep 0.005; done
   elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  set +e
-  wait "$program"
+  wait "$app"
   status=$?
-  set -e
-  [ "$status" -ne 124 ] || { echo "$way: still running after the close request"; exit 1; }
-  [ "$status" -eq 0 ] || { echo "$way: exit code $status"; exit 1; }
-  [ "$elapsed_ms" -le "$limit_ms" ] || { echo "$way: ended $elapsed_ms ms after the close request"; exit 1; }
+  app=""
+  [ "$status" -ne 124 ] || fail "$way: still running after the close request"
+  [ "$status" -eq 0 ] || fail "$way: exit code $status"
+  [ "$elapsed_ms" -le "$limit_ms" ] || fail "$way: ended $elapsed_ms ms after the close request"
   echo "$way: closed with $open error boxes open, ended after $elapsed_ms ms, exit code 0"
 done

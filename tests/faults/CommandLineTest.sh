@@ -4,18 +4,16 @@
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
 # sentence that names it and exit code 1, never with Qt's abort.
 #   CommandLineTest.sh BINARY VERSION
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/harness.sh"
 binary="$1"
 version="$2"
 name="$(basename "$binary")"
-start_xvfb
-set +e  # every exit code is looked at
+xsession_start none "$work" || fail "no display"
 live="$DISPLAY"
 dead=229  # a display number that no server holds
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 dead=":$dead"
-out="$(mktemp)" err="$(mktemp)"
-trap 'stop_xvfb; rm -f "$out" "$err"' EXIT
+out="$work/out" err="$work/err"
 
 # arguments | QT_QPA_PLATFORM | DISPLAY | the end: an exit code, or "runs" (the window opens) | what
 # standard output (out:) or standard error (err:) says

@@ -4,13 +4,11 @@
 # written to standard error instead, and the program goes on, neither crashing in Qt nor aborting;
 # a close request still ends it with exit code 0.
 #   MemoryLimitTest.sh STORM_BINARY (a twin that runs out of timers within a second)
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/harness.sh"
 storm="$1"
 title="$(basename "$storm")"
-start_xvfb openbox
-set +e  # every exit code is looked at
-log="$(mktemp)"
-trap 'stop_xvfb; rm -f "$log"' EXIT
+xsession_start openbox "$work" || fail "no display with openbox"
+log="$work/satovi.log"
 fallback="$title: Not enough timers available. (no error box could be shown)"
 boxes() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 

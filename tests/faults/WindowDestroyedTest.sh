@@ -3,13 +3,11 @@
 # program as a lost display does: promptly, with a sentence and exit code 1. Also in a storm of
 # error boxes, whose windows go with it.
 #   WindowDestroyedTest.sh BINARY STORM_BINARY (a twin that runs out of timers within a second)
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/harness.sh"
 binary="$1"
 storm="$2"
-start_xvfb openbox
-set +e  # every exit code is looked at
-log="$(mktemp)"
-trap 'stop_xvfb; rm -f "$log"' EXIT
+xsession_start openbox "$work" || fail "no display with openbox"
+log="$work/satovi.log"
 
 for program_binary in "$binary" "$storm"; do
   title="$(basename "$program_binary")"

@@ -1,5 +1,6 @@
-# Sourced by the end-to-end tests: a work folder, the shared X session, the program under test
-# ($app) ended on exit, and failures that show every log in the work folder.
+# Sourced by the tests that run the real binary (tests/e2e, tests/faults): a work folder, the
+# shared X session (xsession_start, with "$work" for its logs), the program under test ($app) ended
+# on exit, and failures that show every log in the work folder.
 set -uo pipefail
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
@@ -35,4 +36,8 @@ outer_bounds() {
     /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}')
   read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   echo "$((cx - l)) $((cy - t)) $((cw + l + r)) $((ch + t + b))"
+}
+# Waits (at most 20 s) until the window manager has framed that window.
+wait_for_frame() {
+  wait_for 20 sh -c "xprop -id $1 _NET_FRAME_EXTENTS | grep -q ="
 }
