@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ColdParts.h"
 #include "NameIndex.h"
+#include "PartPools.h"
 #include "String.h"
 
 // The root of every object that raises or handles events.
@@ -29,7 +29,7 @@ class TComponent : public TObject {
   };
 
  protected:
-  // The component's cold part (see ColdParts.h); each class made by the thousand that adds fields
+  // The component's cold part (see PartPools.h); each class made by the thousand that adds fields
   // derives its own and makes it with MakeCold. A cold part has no virtual table: its kind says which part it is, so
   // that it is destroyed as what it is, and costs a byte of the padding after the tag, where a
   // virtual table pointer would cost eight bytes in every component.
@@ -64,7 +64,7 @@ class TComponent : public TObject {
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
-  // Components lie one after another in creation order (ColdParts.h). A failed allocation throws
+  // Components lie one after another in creation order (PartPools.h). A failed allocation throws
   // std::bad_alloc, as the global operator new does.
   static void* operator new(std::size_t size) { return hot_parts::Allocate(size); }
   static void operator delete(void* part, std::size_t size) noexcept { hot_parts::Free(part, size); }
@@ -126,7 +126,7 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);
 
-  // The hot part, laid out as ColdParts.h describes: the name at offset 16, after the virtual table
+  // The hot part, laid out as PartPools.h describes: the name at offset 16, after the virtual table
   // pointer and the cold part's.
   ColdPtr cold_;
   String name_;

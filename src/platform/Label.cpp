@@ -55,4 +55,4 @@ bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TF
   return SetFromTable(StoredProperties(), label, property, form) || TControl::SetStoredProperty(label, property, form);
 }
 
-static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see ColdParts.h)");
+static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see PartPools.h)");

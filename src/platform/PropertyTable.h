@@ -21,7 +21,7 @@ class TForm;
 //
 // Adding a stored property to a class touches that class alone, and its test:
 // - the field, in the class itself or, for a class made by the thousand, in its cold part
-//   (ColdParts.h): a flag of a control in its class flags (Control.h), which cost nothing, any other
+//   (PartPools.h): a flag of a control in its class flags (Control.h), which cost nothing, any other
 //   field after its base's part, which the size checked beside the class shows;
 // - the accessor pair, the setter taking one of the types StoredValueAs converts to below;
 // - the row, Property<&TLabel::SetX>("X"), in the class's table;

@@ -59,4 +59,4 @@ bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TF
   return SetFromTable(StoredProperties(), timer, property, form);
 }
 
-static_assert(sizeof(TTimer) == 32, "a timer is only its hot part (see ColdParts.h)");
+static_assert(sizeof(TTimer) == 32, "a timer is only its hot part (see PartPools.h)");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/CheckBox.h"
-#include "platform/ColdParts.h"
+#include "platform/PartPools.h"
 #include "platform/Control.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"

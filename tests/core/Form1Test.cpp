@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/ColdParts.h"
+#include "platform/PartPools.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"

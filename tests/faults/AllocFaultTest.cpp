@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/ColdParts.h"
+#include "platform/PartPools.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"

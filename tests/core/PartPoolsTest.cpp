@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/ColdParts.h"
+#include "platform/PartPools.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool Intact(const Part& part) {
 
 // Parts of several sizes, across many blocks, never overlap, and a part given back is handed out
 // again for its own size only.
-TEST(ColdParts, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
+TEST(PartPools, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
   const std::size_t sizes[] = {40, 48, 56, 64, 300};
   std::vector<Part> parts;
   for (int i = 0; i < 3000; ++i) {
@@ -63,7 +63,7 @@ TEST(ColdParts, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
 
 // Parts made one after another lie one after another, so that components made in a row are scanned
 // as an array; a new block interrupts the run at most once per block's worth of parts.
-TEST(ColdParts, PartsMadeInARowLieInAddressOrder) {
+TEST(PartPools, PartsMadeInARowLieInAddressOrder) {
   for (auto [allocate, free, block] : {std::tuple{&cold_parts::Allocate, &cold_parts::Free, cold_parts::kBlockBytes},
                                        std::tuple{&hot_parts::Allocate, &hot_parts::Free, hot_parts::kBlockBytes}}) {
     constexpr std::size_t kSize = 24;
@@ -79,7 +79,7 @@ TEST(ColdParts, PartsMadeInARowLieInAddressOrder) {
 
 // The process grows by the parts handed out, not by whole blocks: a block's pages stay untouched
 // until parts on them are made. (A size that nothing else uses, so that its block is fresh.)
-TEST(ColdParts, AFreshBlockIsNotWrittenBeyondThePartsMade) {
+TEST(PartPools, AFreshBlockIsNotWrittenBeyondThePartsMade) {
   constexpr std::size_t kSize = 248;
   const long page = sysconf(_SC_PAGESIZE);
   char* first = static_cast<char*>(hot_parts::Allocate(kSize));

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+// The two pools that components come from, one for their hot parts and one for their cold parts.
+//
 // How components lie in memory, for the one loop that programs run over thousands of them: a scan
 // of the owner's list that compares every component's Name().
 //

@@ -1,4 +1,4 @@
-#include "ColdParts.h"
+#include "PartPools.h"
 
 #include <array>
 #include <new>
@@ -14,7 +14,6 @@
 #define SATOVI_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
-namespace cold_parts {
 namespace {
 
 constexpr std::size_t kGranule = 8;
@@ -97,7 +96,7 @@ void FreeTo(Pool& pool, void* part, std::size_t size) noexcept {
 
 // Never destroyed: components may outlive static destruction.
 Pool& ColdPool() {
-  static Pool* pool = new Pool(kBlockBytes);
+  static Pool* pool = new Pool(cold_parts::kBlockBytes);
   return *pool;
 }
 Pool& HotPool() {
@@ -107,6 +106,8 @@ Pool& HotPool() {
 
 }  // namespace
 
+namespace cold_parts {
+
 void* Allocate(std::size_t size) { return AllocateFrom(ColdPool(), size); }
 void Free(void* part, std::size_t size) noexcept { FreeTo(ColdPool(), part, size); }
 std::size_t LiveCount() { return ColdPool().live; }
@@ -115,8 +116,8 @@ std::size_t LiveCount() { return ColdPool().live; }
 
 namespace hot_parts {
 
-void* Allocate(std::size_t size) { return cold_parts::AllocateFrom(cold_parts::HotPool(), size); }
-void Free(void* part, std::size_t size) noexcept { cold_parts::FreeTo(cold_parts::HotPool(), part, size); }
-std::size_t LiveCount() { return cold_parts::HotPool().live; }
+void* Allocate(std::size_t size) { return AllocateFrom(HotPool(), size); }
+void Free(void* part, std::size_t size) noexcept { FreeTo(HotPool(), part, size); }
+std::size_t LiveCount() { return HotPool().live; }
 
 }  // namespace hot_parts
