@@ -36,15 +36,6 @@ TComponent::~TComponent() {
   if (TComponent* owner = Owner()) owner->RemoveComponent(this);
 }
 
-bool TComponent::IsValidIdent(std::string_view name) {
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (name.empty() || !letter(name[0])) return false;
-  for (char c : name.substr(1)) {
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-  }
-  return true;
-}
-
 void TComponent::SetName(std::string_view name) {
   if (name == name_.view()) return;
   if (!name.empty() && !IsValidIdent(name)) {

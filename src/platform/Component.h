@@ -90,8 +90,6 @@ class TComponent : public TObject {
   // The owned component of that name in any letter case, or null.
   TComponent* FindComponent(std::string_view name) const;
 
-  static bool IsValidIdent(std::string_view name);
-
   // While a component is being read from a stored layout, the components it owns wait with work
   // that depends on properties still to come.
   bool Loading() const { return cold_->owned && cold_->owned->loading; }

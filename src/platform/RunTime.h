@@ -49,3 +49,15 @@ std::int32_t Random(std::int32_t bound);
 
 // The process-wide generator's state; tests reset it to replay a run from the start.
 std::uint32_t& RandSeed();
+
+// Identifiers, as names of components and words of stored layouts: an ASCII letter or '_', then
+// letters, digits and '_'.
+constexpr bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+constexpr bool IsValidIdent(std::string_view text) {
+  if (text.empty() || !IsIdentStart(text[0])) return false;
+  for (char c : text.substr(1)) {
+    if (!IsIdentChar(c)) return false;
+  }
+  return true;
+}

@@ -3,11 +3,10 @@
 #include <charconv>
 
 #include "Exceptions.h"
+#include "RunTime.h"
 
 namespace {
 
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text must be UTF-8 without control characters other than tab and line breaks.

@@ -13,6 +13,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/NameIndex.h"
+#include "platform/RunTime.h"
 #include "platform/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -113,7 +114,7 @@ TEST(ComponentTest, NamesMustBeIdentifiers) {
   for (const Row& row : rows) {
     TComponent owner(nullptr);
     auto* component = new TComponent(&owner);
-    EXPECT_EQ(TComponent::IsValidIdent(row.name), row.valid) << row.name;
+    EXPECT_EQ(IsValidIdent(row.name), row.valid) << row.name;
     if (row.valid) {
       EXPECT_NO_THROW(component->SetName(row.name)) << row.name;
       EXPECT_EQ(component->Name(), row.name);

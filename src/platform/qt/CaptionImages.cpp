@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ToQString.h"
+
 namespace qt_backend {
 
 bool CaptionImages::Key::operator==(const Key& other) const {
@@ -40,7 +42,7 @@ const QImage* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QCol
           static_cast<std::int16_t>(size.height()), static_cast<std::uint8_t>(caption.size()), {}};
   for (std::size_t i = 0; i < caption.size(); ++i) {
     const char c = caption[i];
-    if (!((c >= '0' && c <= '9') || c == '-')) return nullptr;
+    if (!IsNumberCharacter(c)) return nullptr;
     key.text[i] = c;
   }
   if (auto it = images_.find(key); it != images_.end()) {
@@ -58,7 +60,7 @@ const QImage* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QCol
   painter.fillRect(QRect(QPoint(0, 0), size), background);
   painter.setFont(font.qfont);
   painter.setPen(pen);
-  painter.drawText(QPoint(0, font.metrics.ascent()), QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+  painter.drawText(QPoint(0, font.metrics.ascent()), ToQString(caption));
   painter.end();
   return &images_.emplace(key, Picture{scratch_.copy(QRect(QPoint(0, 0), size)), paint_}).first->second.image;
 }

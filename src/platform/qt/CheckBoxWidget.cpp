@@ -1,5 +1,6 @@
 #include "CheckBoxWidget.h"
 
+#include "ToQString.h"
 #include "platform/CheckBox.h"
 
 namespace qt_backend {
@@ -16,7 +17,7 @@ void CheckBoxWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t
 }
 
 void CheckBoxWidget::SetCaption(std::string_view caption) {
-  widget_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  widget_->setText(ToQString(caption));
 }
 
 void CheckBoxWidget::SetFont(const TFont& font) { widget_->setFont(FontCache::ToQFont(font)); }

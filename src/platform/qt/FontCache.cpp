@@ -4,10 +4,12 @@
 #include <QScreen>
 #include <QString>
 
+#include "ToQString.h"
+
 namespace qt_backend {
 
 QFont FontCache::ToQFont(const TFont& font) {
-  QFont qfont(QString::fromStdString(font.name));
+  QFont qfont(ToQString(font.name));
   // A negative height is the size of the characters alone, which is what a pixel size means here.
   qfont.setPixelSize(std::max(1, font.height < 0 ? -font.height : font.height));
   qfont.setBold(font.style.bold);
@@ -42,9 +44,9 @@ TSize FontCache::TextExtent(const TFont& font, std::string_view text) {
   const int height = entry.metrics.height();
   int width = 0;
   for (char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '-')) {
+    if (!IsNumberCharacter(c)) {
       // Other text may kern, so it is measured whole.
-      width = entry.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      width = entry.metrics.horizontalAdvance(ToQString(text));
       return {width, height};
     }
     int& advance = entry.advances[static_cast<unsigned char>(c)];

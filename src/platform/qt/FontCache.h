@@ -9,6 +9,10 @@
 
 namespace qt_backend {
 
+// The characters of the numbers that tick labels show: text of these alone is measured from a table
+// of advances here, and painted from pictures (CaptionImages).
+constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
 // Qt fonts for the layer's fonts, made once each. Digits and the minus sign are measured from a
 // table of advances: labels change their numbers on every tick, and a metrics call per caption
 // would cost more than the tick itself.

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <ctime>
 
+#include "ToQString.h"
 #include "platform/Form.h"
 
 namespace qt_backend {
@@ -57,7 +58,7 @@ FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame,
 }
 
 void FormWidget::SetCaption(std::string_view caption) {
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  setWindowTitle(ToQString(caption));
 }
 
 void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
@@ -161,8 +162,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect, background);
     painter.setFont(font.qfont);
     painter.setPen(pen);
-    painter.drawText(QPoint(rect.left(), rect.top() + font.metrics.ascent()),
-                     QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    painter.drawText(QPoint(rect.left(), rect.top() + font.metrics.ascent()), ToQString(caption));
   }
 }
 

@@ -8,7 +8,7 @@
 #include "CaptionImages.h"
 #include "AccessibilitySwitch.h"
 #include "FormAnnouncer.h"
-#include "FrameExtents.h"
+#include "FrameWatcher.h"
 #include "FontCache.h"
 #include "platform/Backend.h"
 

@@ -2,14 +2,11 @@
 
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QWidget>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace qt_backend {
@@ -91,34 +88,18 @@ FrameExtents QueryFrameExtents() {
   return extents;
 }
 
-FrameWatcher::FrameWatcher(const QWidget& window, std::function<void()> changed)
-    : window_(window), changed_(std::move(changed)) {
-  if (xcb_connection_t* connection = Connection()) {
-    extents_atom_ = Atom(connection, "_NET_FRAME_EXTENTS");
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-}
-
-FrameWatcher::~FrameWatcher() {
-  if (extents_atom_ != 0) QCoreApplication::instance()->removeNativeEventFilter(this);
-}
-
-std::optional<FrameExtents> FrameWatcher::Current() const {
-  const WId id = window_.internalWinId();
-  if (extents_atom_ == 0 || id == 0) return std::nullopt;
-  const std::vector<uint32_t> values = Cardinals(Connection(), static_cast<xcb_window_t>(id), extents_atom_, XCB_ATOM_CARDINAL);
+std::optional<FrameExtents> AnnouncedFrameExtents(unsigned int window, unsigned int atom) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || atom == 0 || window == 0) return std::nullopt;
+  const std::vector<uint32_t> values = Cardinals(connection, window, atom, XCB_ATOM_CARDINAL);
   if (values.size() != 4) return std::nullopt;
   return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                       static_cast<int>(values[3])};
 }
 
-bool FrameWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
-  if (type != "xcb_generic_event_t") return false;
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-  const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-  if (notify->atom == extents_atom_ && notify->window == window_.internalWinId()) changed_();
-  return false;  // Qt sees the event too
+unsigned int FrameExtentsAtom() {
+  xcb_connection_t* connection = Connection();
+  return connection != nullptr ? Atom(connection, "_NET_FRAME_EXTENTS") : 0;
 }
 
 }  // namespace qt_backend

@@ -5,101 +5,24 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "CheckBoxWidget.h"
+#include "CloseOnSignal.h"
 #include "CommandLine.h"
 #include "Display.h"
 #include "FormWidget.h"
 #include "TickPump.h"
+#include "ToQString.h"
 #include "platform/Application.h"
-#include "platform/Form.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
 // something refers to it.
 static void InitResources() { Q_INIT_RESOURCE(satovi); }
 
 namespace qt_backend {
-namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// SIGTERM and SIGINT close the main form, as its close box does. The handler only notes the signal
-// and writes a byte into a pipe; the event loop reads it and asks the application object to close,
-// so the end is the normal one, with the form and all it owns freed in order.
-constexpr int kCloseSignals[] = {SIGTERM, SIGINT};
-int g_signal_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_close_signal = 0;
-
-extern "C" void OnCloseSignal(int signal_number) {
-  const int saved_errno = errno;
-  if (g_close_signal == 0) g_close_signal = signal_number;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-class CloseOnSignal {
- public:
-  CloseOnSignal() {
-    if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      std::perror("SIGTERM and SIGINT will not close the window");
-      return;
-    }
-    notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
-      char bytes[16];
-      while (read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
-      }
-      if (Application == nullptr) return;
-      if (TForm* form = Application->MainForm()) {
-        form->Close();
-      } else {
-        Application->Terminate();
-      }
-    });
-    for (const int signal_number : kCloseSignals) {
-      struct sigaction action {};
-      sigaction(signal_number, nullptr, &action);
-      // A signal that was ignored when the program started (nohup, a background job) stays so.
-      if (action.sa_handler == SIG_IGN) continue;
-      action = {};
-      action.sa_handler = OnCloseSignal;
-      sigemptyset(&action.sa_mask);
-      // A second signal ends the process at once, should the close itself not end.
-      action.sa_flags = SA_RESETHAND | SA_RESTART;
-      sigaction(signal_number, &action, nullptr);
-      installed_.push_back(signal_number);
-    }
-  }
-  ~CloseOnSignal() {
-    for (const int signal_number : installed_) std::signal(signal_number, SIG_DFL);
-    notifier_.reset();
-    for (int& fd : g_signal_pipe) {
-      if (fd >= 0) close(std::exchange(fd, -1));
-    }
-  }
-  CloseOnSignal(const CloseOnSignal&) = delete;
-  CloseOnSignal& operator=(const CloseOnSignal&) = delete;
-
-  // The signal that closed the program, or 0.
-  static int Received() { return g_close_signal; }
-
- private:
-  std::unique_ptr<QSocketNotifier> notifier_;
-  std::vector<int> installed_;
-};
-
-}  // namespace
 
 QtBackend::QtBackend(bool accessibility_forced_on) : accessibility_(accessibility_forced_on) {}
 QtBackend::~QtBackend() = default;

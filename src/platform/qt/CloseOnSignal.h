@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace qt_backend {
+
+// While it exists, SIGTERM and SIGINT close the main form, as its close box does. The handler only
+// notes the signal and writes a byte into a pipe; the event loop reads it and asks the application
+// object to close, so the end is the normal one, with the form and all it owns freed in order. A
+// signal ignored when the program started stays ignored; a second signal ends the process at once.
+class CloseOnSignal {
+ public:
+  CloseOnSignal();
+  ~CloseOnSignal();
+  CloseOnSignal(const CloseOnSignal&) = delete;
+  CloseOnSignal& operator=(const CloseOnSignal&) = delete;
+
+  // The signal that closed the program, or 0.
+  static int Received();
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::vector<int> installed_;
+};
+
+}  // namespace qt_backend
