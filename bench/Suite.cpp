@@ -1,4 +1,6 @@
-// Runs every measurement in a process of its own, side by side, and prints the tables.
+// Runs every measurement in a process of its own, side by side, and prints the tables. The suite
+// measures (Measure), searches for the largest s that holds (Search), and reports (the tables, the
+// bars in one table, the headlines and the data for the plot); the figures travel in structs.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -11,19 +13,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Measure.h"
 #include "Options.h"
 
 namespace {
-
-using Values = std::map<std::string, double>;
 
 struct SuiteOptions {
   int reps = 3;
@@ -36,6 +40,95 @@ struct SuiteOptions {
 };
 
 constexpr double kHoldHz = 9.5;
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// What one measuring process reports, from the keys of its result line (Measure.cpp, RunOurs.cpp,
+// RunNaive.cpp). A figure that a kind of run does not report stays NaN.
+struct RunFigures {
+  // After the set-up, in every run.
+  double bytes_per_timer = kNone;
+  double repaint_ms = kNone;
+  // After the loop, in ours only: the memory then, every cache included, and the picture cache.
+  double bytes_per_timer_run = kNone;
+  double cache_bytes = kNone;
+  // The loop's measuring window.
+  double min_hz = kNone;
+  double median_hz = kNone;
+  double timer1_hz = kNone;
+  double ticks_per_s = kNone;
+  double cpu = kNone;
+  double handler_share = kNone;
+  double paint_share = kNone;
+  double paints_per_s = kNone;
+  double wakeups_per_s = kNone;
+  double close_loop_ms = kNone;
+  double close_posted_ns = kNone;
+  // From the close request to the process's end, taken by the suite, which sees the end.
+  double close_exit_ms = kNone;
+};
+
+enum class Reported { Always, InLoop, Sometimes };
+struct RunKey {
+  const char* key;
+  double RunFigures::*field;
+  Reported reported;
+};
+constexpr RunKey kRunKeys[] = {
+    {"bytes_per_timer", &RunFigures::bytes_per_timer, Reported::Always},
+    {"repaint_ms", &RunFigures::repaint_ms, Reported::Always},
+    {"bytes_per_timer_run", &RunFigures::bytes_per_timer_run, Reported::Sometimes},
+    {"cache_bytes", &RunFigures::cache_bytes, Reported::Sometimes},
+    {"min_hz", &RunFigures::min_hz, Reported::InLoop},
+    {"median_hz", &RunFigures::median_hz, Reported::InLoop},
+    {"timer1_hz", &RunFigures::timer1_hz, Reported::InLoop},
+    {"ticks_per_s", &RunFigures::ticks_per_s, Reported::InLoop},
+    {"cpu", &RunFigures::cpu, Reported::InLoop},
+    {"handler_share", &RunFigures::handler_share, Reported::InLoop},
+    {"paint_share", &RunFigures::paint_share, Reported::InLoop},
+    {"paints_per_s", &RunFigures::paints_per_s, Reported::InLoop},
+    {"wakeups_per_s", &RunFigures::wakeups_per_s, Reported::InLoop},
+    {"close_loop_ms", &RunFigures::close_loop_ms, Reported::InLoop},
+    {"close_posted_ns", &RunFigures::close_posted_ns, Reported::InLoop},
+};
+
+RunFigures ParseRun(const std::string& line, bool loop) {
+  const std::map<std::string, double> values = Figures::Parse(line);
+  RunFigures figures;
+  for (const RunKey& key : kRunKeys) {
+    const auto found = values.find(key.key);
+    if (found != values.end()) {
+      figures.*key.field = found->second;
+    } else {
+      Check(key.reported == Reported::Sometimes || (key.reported == Reported::InLoop && !loop),
+            "a measurement process reports every figure of its kind");
+    }
+  }
+  return figures;
+}
+
+// The two limits of the name scan at one s (ScanLimitFigures).
+struct ScanFigures {
+  double pointer_ns, pointer_cpu_at_10hz, pointer_hz, pointer_cpu;
+  double dense_ns, dense_cpu_at_10hz, dense_hz, dense_cpu;
+  // With AVX-512, where the core has it; NaN elsewhere.
+  double pointer_avx512_ns, dense_avx512_ns;
+};
+
+ScanFigures MeasureScan(int s) {
+  const std::map<std::string, double> values = ScanLimitFigures(s);
+  auto take = [&](const char* key) {
+    const auto found = values.find(key);
+    Check(found != values.end(), "the scan's limits report every figure");
+    return found->second;
+  };
+  auto take_if_any = [&](const char* key) {
+    const auto found = values.find(key);
+    return found != values.end() ? found->second : kNone;
+  };
+  return {take("pointer_ns"), take("pointer_cpu_at_10hz"), take("pointer_hz"), take("pointer_cpu"),
+          take("dense_ns"),   take("dense_cpu_at_10hz"),   take("dense_hz"),   take("dense_cpu"),
+          take_if_any("pointer_avx512_ns"), take_if_any("dense_avx512_ns")};
+}
 
 std::string SelfPath() {
   char path[4096];
@@ -48,7 +141,8 @@ std::string SelfPath() {
 // child's exit is seen, against the moment the child posted its close request.
 enum class Where { Offscreen, RealWindow };
 
-Values RunChild(const std::string& kind, int s, const SuiteOptions& options, bool loop, Where where = Where::Offscreen) {
+RunFigures RunChild(const std::string& kind, int s, const SuiteOptions& options, bool loop,
+                    Where where = Where::Offscreen) {
   std::ostringstream command;
   command << SelfPath() << ' ' << kind << ' ' << s << " --warm " << options.warm << " --window " << options.window;
   if (!loop) command << " --no-loop";
@@ -66,45 +160,56 @@ Values RunChild(const std::string& kind, int s, const SuiteOptions& options, boo
   const int status = pclose(pipe);
   const std::int64_t ended = NowNs();
   Check(status == 0 && !result.empty(), "a measurement process ends well and reports its figures");
-  Values values = Figures::Parse(result);
-  if (loop) values["close_exit_ms"] = (static_cast<double>(ended) - values["close_posted_ns"]) / 1e6;
+  RunFigures figures = ParseRun(result, loop);
   if (loop) {
-    std::fprintf(stderr, " min %.2f Hz, median %.2f Hz, cpu %.2f, exit %.0f ms\n", values["min_hz"], values["median_hz"],
-                 values["cpu"], values["close_exit_ms"]);
+    figures.close_exit_ms = (static_cast<double>(ended) - figures.close_posted_ns) / 1e6;
+    std::fprintf(stderr, " min %.2f Hz, median %.2f Hz, cpu %.2f, exit %.0f ms\n", figures.min_hz, figures.median_hz,
+                 figures.cpu, figures.close_exit_ms);
   } else {
-    std::fprintf(stderr, " %.0f B/timer, repaint %.2f ms\n", values["bytes_per_timer"], values["repaint_ms"]);
+    std::fprintf(stderr, " %.0f B/timer, repaint %.2f ms\n", figures.bytes_per_timer, figures.repaint_ms);
   }
-  return values;
+  return figures;
 }
 
-bool Holds(const Values& values) { return values.at("min_hz") >= kHoldHz; }
+bool Holds(const RunFigures& run) { return run.min_hz >= kHoldHz; }
 
 // The run whose minimum rate is the median one, for the figures reported at a size.
-Values MedianRun(std::vector<Values> runs) {
-  std::sort(runs.begin(), runs.end(), [](const Values& a, const Values& b) { return a.at("min_hz") < b.at("min_hz"); });
+RunFigures MedianRun(std::vector<RunFigures> runs) {
+  std::sort(runs.begin(), runs.end(), [](const RunFigures& a, const RunFigures& b) { return a.min_hz < b.min_hz; });
   return runs[runs.size() / 2];
 }
 
-// The largest s at which every timer still ticks at 9.5 Hz, by bisection between a holding s and a
-// failing one, to about 2%. A probe holds when its median run of `repeats` (odd) holds; it stops
-// as soon as a majority of its runs agree.
-int LargestHolding(const std::string& kind, int holds, int fails, int repeats, const SuiteOptions& options, Values* at) {
-  while (fails - holds > std::max(10, holds / 50)) {
-    const int mid = (holds + fails) / 2;
-    std::vector<Values> runs;
-    int holding = 0, failing = 0;
-    while (2 * holding <= repeats && 2 * failing <= repeats) {
-      runs.push_back(RunChild(kind, mid, options, true));
-      (Holds(runs.back()) ? holding : failing) += 1;
-    }
-    if (2 * holding > repeats) {
-      holds = mid;
-      *at = MedianRun(runs);
-    } else {
-      fails = mid;
-    }
+template <class Run>
+double MedianOf(const std::vector<Run>& runs, double Run::*field) {
+  std::vector<double> v;
+  for (const Run& run : runs) v.push_back(run.*field);
+  return Median(v);
+}
+
+// The median over the rounds, with their range in brackets when there are several.
+template <class Run>
+std::string Spread(const std::vector<Run>& runs, double Run::*field, const char* format, double scale = 1) {
+  std::vector<double> v;
+  for (const Run& run : runs) v.push_back(run.*field * scale);
+  std::sort(v.begin(), v.end());
+  char text[192];
+  if (v.size() < 2) {
+    std::snprintf(text, sizeof text, format, v.empty() ? 0.0 : v[0]);
+    return text;
   }
-  return holds;
+  char a[48], b[48], m[48];
+  std::snprintf(m, sizeof m, format, Median(v));
+  std::snprintf(a, sizeof a, format, v.front());
+  std::snprintf(b, sizeof b, format, v.back());
+  std::snprintf(text, sizeof text, "%s (%s–%s)", m, a, b);
+  return text;
+}
+
+template <class... Args>
+std::string Printed(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
 }
 
 // A virtual display with a window manager of its own, for the runs in a real window: Xvfb and
@@ -163,34 +268,6 @@ class XSession {
   pid_t openbox_ = -1;
 };
 
-double MedianOf(const std::vector<Values>& runs, const std::string& key) {
-  std::vector<double> v;
-  for (const Values& r : runs) v.push_back(r.at(key));
-  return Median(v);
-}
-
-std::vector<Values> Scaled(std::vector<Values> runs, const std::string& key, double factor) {
-  for (Values& r : runs) r[key] *= factor;
-  return runs;
-}
-
-std::string Spread(const std::vector<Values>& runs, const std::string& key, const char* format) {
-  std::vector<double> v;
-  for (const Values& r : runs) v.push_back(r.at(key));
-  std::sort(v.begin(), v.end());
-  char text[192];
-  if (v.size() < 2) {
-    std::snprintf(text, sizeof text, format, v.empty() ? 0.0 : v[0]);
-    return text;
-  }
-  char a[48], b[48], m[48];
-  std::snprintf(m, sizeof m, format, Median(v));
-  std::snprintf(a, sizeof a, format, v.front());
-  std::snprintf(b, sizeof b, format, v.back());
-  std::snprintf(text, sizeof text, "%s (%s–%s)", m, a, b);
-  return text;
-}
-
 void ParseOptions(int argc, char** argv, SuiteOptions& options) {
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -218,6 +295,309 @@ void ParseOptions(int argc, char** argv, SuiteOptions& options) {
   }
 }
 
+
+// ---- Measuring ----
+
+using RunsBySize = std::map<int, std::vector<RunFigures>>;
+
+struct Measurements {
+  RunsBySize ours, x11, naive;
+  std::map<int, std::vector<ScanFigures>> scan;
+  std::vector<RunFigures> ours_paint10k, naive_paint10k, idle;
+  // The limits' fill points, one per round, and the cost per comparison at each.
+  std::vector<double> pointer_fills, dense_fills, pointer_fill_ns, dense_fill_ns;
+};
+
+Measurements Measure(const SuiteOptions& options) {
+  Measurements m;
+  for (int rep = 1; rep <= options.reps; ++rep) {
+    std::fprintf(stderr, "round %d of %d\n", rep, options.reps);
+    for (int s : options.sizes) {
+      m.scan[s].push_back(MeasureScan(s));
+      std::fprintf(stderr, "  limits %d: pointer list %.2f ns, dense array %.2f ns per comparison\n", s,
+                   m.scan[s].back().pointer_ns, m.scan[s].back().dense_ns);
+      m.ours[s].push_back(RunChild("ours", s, options, true));
+      if (options.x11) m.x11[s].push_back(RunChild("ours", s, options, true, Where::RealWindow));
+      m.naive[s].push_back(RunChild("naive", s, options, true));
+    }
+  }
+  for (int rep = 1; rep <= options.reps; ++rep) {
+    m.ours_paint10k.push_back(RunChild("ours", 10000, options, false));
+    m.naive_paint10k.push_back(RunChild("naive", 10000, options, false));
+    m.idle.push_back(RunChild("ours", 10, options, true));
+  }
+  for (int rep = 1; rep <= options.reps; ++rep) {
+    double ns = 0;
+    m.pointer_fills.push_back(ScanFillPoint(ScanLayout::PointerList, &ns));
+    m.pointer_fill_ns.push_back(ns);
+    m.dense_fills.push_back(ScanFillPoint(ScanLayout::DenseArray, &ns));
+    m.dense_fill_ns.push_back(ns);
+    std::fprintf(stderr, "fill points: pointer list %.0f, dense array %.0f\n", m.pointer_fills.back(), m.dense_fills.back());
+  }
+  return m;
+}
+
+// ---- Searching ----
+
+// The largest s at which every timer still ticks at 9.5 Hz, by bisection between a holding s and a
+// failing one, to about 2%. A probe holds when its median run of `repeats` (odd) holds; it stops
+// as soon as a majority of its runs agree. `at` gets the median run of the last probe that held.
+int LargestHolding(const std::string& kind, int holds, int fails, int repeats, const SuiteOptions& options,
+                   std::optional<RunFigures>& at) {
+  while (fails - holds > std::max(10, holds / 50)) {
+    const int mid = (holds + fails) / 2;
+    std::vector<RunFigures> runs;
+    int holding = 0, failing = 0;
+    while (2 * holding <= repeats && 2 * failing <= repeats) {
+      runs.push_back(RunChild(kind, mid, options, true));
+      (Holds(runs.back()) ? holding : failing) += 1;
+    }
+    if (2 * holding > repeats) {
+      holds = mid;
+      at = MedianRun(runs);
+    } else {
+      fails = mid;
+    }
+  }
+  return holds;
+}
+
+// Brackets for a search from the table runs: the largest size that held in every round and the
+// first that failed in every round, so one run disturbed by the other cores' load neither caps the
+// search nor lifts it. In between, each probe of the search decides by its median run. No failing
+// size (0) means nothing to search.
+std::pair<int, int> Bracket(const RunsBySize& runs, const SuiteOptions& options, int floor) {
+  int holds = floor, fails = 0;
+  bool mixed = false;
+  for (int s : options.sizes) {
+    bool all_hold = true, all_fail = true;
+    for (const RunFigures& run : runs.at(s)) {
+      all_hold = all_hold && Holds(run);
+      all_fail = all_fail && !Holds(run);
+    }
+    if (all_hold && !mixed && fails == 0) holds = s;
+    if (!all_hold) mixed = true;
+    if (all_fail && fails == 0) fails = s;
+  }
+  // None failing throughout, even at the largest size: search up to twice that size, so that the
+  // figure is not capped by the sizes of the tables.
+  if (fails == 0) fails = 2 * options.sizes.back();
+  return {holds, fails};
+}
+
+// The largest s that holds, and the figures of a run there.
+struct Holding {
+  int s = 0;
+  RunFigures at;
+};
+
+Holding Search(const std::string& kind, const RunsBySize& runs, const SuiteOptions& options) {
+  const int repeats = std::max(1, options.reps) | 1;  // odd, so that a probe has a median run
+  const auto [holds, fails] = Bracket(runs, options, 100);
+  std::optional<RunFigures> at;
+  Holding result;
+  result.s = fails == 0 ? holds : LargestHolding(kind, holds, fails, repeats, options, at);
+  if (!at) at = runs.count(result.s) ? MedianRun(runs.at(result.s)) : RunChild(kind, result.s, options, true);
+  result.at = *at;
+  return result;
+}
+
+// ---- Reporting ----
+
+// The figures that the bars and the headlines take from all the runs.
+struct Summary {
+  double pointer_fill = 0, dense_fill = 0, pointer_fill_ns = 0, dense_fill_ns = 0;
+  double ours_bytes = 0, x11_bytes = 0, x11_cache = 0, naive_bytes = 0;  // the largest median over the sizes
+  double ours_exit = 0, naive_exit = 0;                                  // the worst single run
+  double repaint = 0;                                                    // 10,000 labels, ours
+  double idle_ticks = 0, idle_cpu = 0, idle_wakeups = 0;                 // s = 10
+};
+
+Summary Summarize(const Measurements& m, const SuiteOptions& options) {
+  Summary sum;
+  sum.pointer_fill = Median(m.pointer_fills);
+  sum.dense_fill = Median(m.dense_fills);
+  sum.pointer_fill_ns = Median(m.pointer_fill_ns);
+  sum.dense_fill_ns = Median(m.dense_fill_ns);
+  for (int s : options.sizes) {
+    sum.ours_bytes = std::max(sum.ours_bytes, MedianOf(m.ours.at(s), &RunFigures::bytes_per_timer));
+    sum.naive_bytes = std::max(sum.naive_bytes, MedianOf(m.naive.at(s), &RunFigures::bytes_per_timer));
+    for (const RunFigures& run : m.ours.at(s)) sum.ours_exit = std::max(sum.ours_exit, run.close_exit_ms);
+    for (const RunFigures& run : m.naive.at(s)) sum.naive_exit = std::max(sum.naive_exit, run.close_exit_ms);
+    if (options.x11) {
+      sum.x11_bytes = std::max(sum.x11_bytes, MedianOf(m.x11.at(s), &RunFigures::bytes_per_timer_run));
+      for (const RunFigures& run : m.x11.at(s)) sum.x11_cache = std::max(sum.x11_cache, run.cache_bytes);
+      for (const RunFigures& run : m.x11.at(s)) sum.ours_exit = std::max(sum.ours_exit, run.close_exit_ms);
+    }
+  }
+  sum.repaint = MedianOf(m.ours_paint10k, &RunFigures::repaint_ms);
+  sum.idle_ticks = MedianOf(m.idle, &RunFigures::ticks_per_s) + MedianOf(m.idle, &RunFigures::timer1_hz);
+  sum.idle_cpu = MedianOf(m.idle, &RunFigures::cpu);
+  sum.idle_wakeups = MedianOf(m.idle, &RunFigures::wakeups_per_s);
+  return sum;
+}
+
+enum class Direction { AtLeast, AtMost };
+
+// One bar: a figure, how it is shown, and the limit it must stay on the right side of.
+struct Bar {
+  const char* name;
+  bool measured;  // false when the suite left out the runs it needs
+  std::string shown;
+  double figure;
+  Direction direction;
+  double limit;
+  const char* limit_format;  // the limit as printed, e.g. "%.0f B"
+  bool Met() const { return direction == Direction::AtLeast ? figure >= limit : figure <= limit; }
+};
+
+std::vector<Bar> Bars(const Summary& sum, const Holding& ours, const Holding& naive, const SuiteOptions& options) {
+  const double naive_ratio = naive.s > 0 ? static_cast<double>(ours.s) / naive.s : INFINITY;
+  const double paint = options.search ? ours.at.paint_share : kNone;
+  return {
+      {"largest s with every timer at 9.5 Hz", options.search, Printed("%d", ours.s), static_cast<double>(ours.s),
+       Direction::AtLeast, 0.8 * sum.pointer_fill, "%.0f (0.8 of the pointer list's)"},
+      {"… against the pointer list's fill point", options.search,
+       Printed("%d / %.0f = %.2f", ours.s, sum.pointer_fill, ours.s / sum.pointer_fill), ours.s / sum.pointer_fill,
+       Direction::AtLeast, 0.8, "%.2f"},
+      {"… against the naive version's", options.search,
+       Printed("%d / %d = %.1f", ours.s, naive.s, static_cast<double>(ours.s) / std::max(1, naive.s)), naive_ratio,
+       Direction::AtLeast, 8, "%.0f"},
+      {"painting at ours' limit", options.search, Printed("%.1f%% at s = %d", 100 * paint, ours.s), 100 * paint,
+       Direction::AtMost, 10, "%.0f%%"},
+      {"memory per spawned timer with its label in a real window, after the loop", options.x11,
+       Printed("%.0f B", sum.x11_bytes), sum.x11_bytes, Direction::AtMost, 320, "%.0f B"},
+      {"the picture cache, largest in any real-window run", options.x11, Printed("%.0f KB", sum.x11_cache / 1024),
+       sum.x11_cache / 1024, Direction::AtMost, 1024, "%.0f KB"},
+      {"memory per spawned timer with its label offscreen, after set-up", true, Printed("%.0f B", sum.ours_bytes),
+       sum.ours_bytes, Direction::AtMost, 256, "%.0f B"},
+      {"close request to process end, worst run", true, Printed("%.0f ms", sum.ours_exit), sum.ours_exit,
+       Direction::AtMost, 100, "%.0f ms"},
+      {"full repaint of 10,000 labels", true, Printed("%.2f ms", sum.repaint), sum.repaint, Direction::AtMost, 10,
+       "%.0f ms"},
+      {"few timers (s = 10): wake-ups of the GUI thread per tick", true,
+       Printed("%.0f wake-ups/s for %.0f ticks/s, CPU %.4f s/s", sum.idle_wakeups, sum.idle_ticks, sum.idle_cpu),
+       sum.idle_wakeups / sum.idle_ticks, Direction::AtMost, 1, "%.0f per tick"},
+  };
+}
+
+void WriteRunTable(std::ostringstream& md, const char* title, const RunsBySize& runs, const SuiteOptions& options) {
+  md << title
+     << "| s | min Hz per timer | median Hz | Timer1 Hz | CPU s/s | in handlers | painting | rest | bytes per timer+label "
+        "after set-up | after the loop | picture cache KB | full repaint ms | close to loop end ms | close to exit ms |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (int s : options.sizes) {
+    const std::vector<RunFigures>& r = runs.at(s);
+    const double handlers = MedianOf(r, &RunFigures::handler_share), paint = MedianOf(r, &RunFigures::paint_share);
+    const bool ours_kind = !std::isnan(r.front().cache_bytes);
+    md << "| " << s << " | " << Spread(r, &RunFigures::min_hz, "%.2f") << " | " << Spread(r, &RunFigures::median_hz, "%.2f")
+       << " | " << Spread(r, &RunFigures::timer1_hz, "%.1f") << " | " << Spread(r, &RunFigures::cpu, "%.2f") << " | "
+       << Spread(r, &RunFigures::handler_share, "%.3f") << " | " << Spread(r, &RunFigures::paint_share, "%.3f") << " | "
+       << Printed("%.0f%%", 100 * std::max(0.0, 1 - handlers - paint)) << " | "
+       << Spread(r, &RunFigures::bytes_per_timer, "%.0f") << " | "
+       << (ours_kind ? Spread(r, &RunFigures::bytes_per_timer_run, "%.0f") : "") << " | "
+       << (ours_kind ? Spread(r, &RunFigures::cache_bytes, "%.1f", 1.0 / 1024) : "") << " | "
+       << Spread(r, &RunFigures::repaint_ms, "%.2f") << " | " << Spread(r, &RunFigures::close_loop_ms, "%.1f") << " | "
+       << Spread(r, &RunFigures::close_exit_ms, "%.1f") << " |\n";
+  }
+}
+
+void WriteTables(std::ostringstream& md, const Measurements& m, const SuiteOptions& options) {
+  WriteRunTable(md, "### Ours (the real form, offscreen)\n\n", m.ours, options);
+  if (options.x11) {
+    WriteRunTable(md, "\n### Ours in a real window (Xvfb with openbox), labels showing changing numbers\n\n", m.x11,
+                  options);
+  }
+  WriteRunTable(md, "\n### Naive Qt (a QTimer and a QLabel per timer, findChild by name)\n\n", m.naive, options);
+
+  md << "\n### The two limits of the name scan (2s+3 comparisons per tick)\n\n"
+     << "| s | pointer list: ns per comparison | CPU s/s at 10 Hz | Hz on one core | dense array: ns per comparison "
+        "| CPU s/s at 10 Hz | Hz on one core |\n|---|---|---|---|---|---|---|\n";
+  for (int s : options.sizes) {
+    const std::vector<ScanFigures>& scan = m.scan.at(s);
+    md << "| " << s << " | " << Spread(scan, &ScanFigures::pointer_ns, "%.2f") << " | "
+       << Spread(scan, &ScanFigures::pointer_cpu_at_10hz, "%.2f") << " | " << Spread(scan, &ScanFigures::pointer_hz, "%.2f")
+       << " | " << Spread(scan, &ScanFigures::dense_ns, "%.2f") << " | "
+       << Spread(scan, &ScanFigures::dense_cpu_at_10hz, "%.2f") << " | " << Spread(scan, &ScanFigures::dense_hz, "%.2f")
+       << " |\n";
+  }
+
+  // Ours against the limits at the same ticks: what the scan alone would cost in each layout.
+  md << "\n### Ours against the limits, per delivered tick\n\n"
+     << "| s | ticks/s delivered | ours, CPU s/s | pointer list for those ticks, CPU s/s | ours / pointer list | "
+        "dense array, CPU s/s | ours / dense array |\n|---|---|---|---|---|---|---|\n";
+  for (int s : options.sizes) {
+    const double ticks = MedianOf(m.ours.at(s), &RunFigures::ticks_per_s);
+    const double pointer_cpu = ticks * (2.0 * s + 3) * MedianOf(m.scan.at(s), &ScanFigures::pointer_ns) / 1e9;
+    const double dense_cpu = ticks * (2.0 * s + 3) * MedianOf(m.scan.at(s), &ScanFigures::dense_ns) / 1e9;
+    const double cpu = MedianOf(m.ours.at(s), &RunFigures::cpu);
+    md << Printed("| %d | %.0f | %.3f | %.3f | %.2f | %.3f | %.2f |\n", s, ticks, cpu, pointer_cpu, cpu / pointer_cpu,
+                  dense_cpu, cpu / dense_cpu);
+  }
+}
+
+void WriteBars(std::ostringstream& md, const std::vector<Bar>& bars) {
+  md << "\n### The bars\n\n| figure | measured | limit | |\n|---|---|---|---|\n";
+  for (const Bar& bar : bars) {
+    if (!bar.measured) continue;
+    const std::string limit = (bar.direction == Direction::AtLeast ? "≥ " : "≤ ") + Printed(bar.limit_format, bar.limit);
+    md << "| " << bar.name << " | " << bar.shown << " | " << limit << " | " << (bar.Met() ? "met" : "NOT MET") << " |\n";
+  }
+}
+
+void WriteHeadlines(std::ostringstream& md, const Measurements& m, const Summary& sum, const Holding& ours,
+                    const Holding& naive, const SuiteOptions& options) {
+  md << "\n### Headlines\n\n";
+  md << Printed("- The limits fill one core at: pointer list %.0f (%.2f ns per comparison), dense array %.0f (%.2f ns).\n",
+                sum.pointer_fill, sum.pointer_fill_ns, sum.dense_fill, sum.dense_fill_ns);
+  if (!std::isnan(m.scan.at(options.sizes.front()).front().pointer_avx512_ns)) {
+    md << "- With AVX-512, which the program is not built for (reported apart, not a bar), ns per comparison:";
+    for (std::size_t i = 0; i < options.sizes.size(); ++i) {
+      const int s = options.sizes[i];
+      md << Printed(" s = %d pointer list %s, dense array %s", s,
+                    Spread(m.scan.at(s), &ScanFigures::pointer_avx512_ns, "%.2f").c_str(),
+                    Spread(m.scan.at(s), &ScanFigures::dense_avx512_ns, "%.2f").c_str())
+         << (i + 1 < options.sizes.size() ? ";" : ".\n");
+    }
+  }
+  if (options.search) {
+    md << Printed("- Largest s with every timer at 9.5 Hz or more: ours %d, naive %d.\n", ours.s, naive.s);
+    md << Printed("- At ours' limit (s = %d): min %.2f Hz, CPU %.2f s/s, handlers %.1f%%, painting %.1f%%, %.0f paints/s, "
+                  "close to exit %.0f ms. At naive's limit (s = %d): CPU %.2f, painting %.1f%%.\n",
+                  ours.s, ours.at.min_hz, ours.at.cpu, 100 * ours.at.handler_share, 100 * ours.at.paint_share,
+                  ours.at.paints_per_s, ours.at.close_exit_ms, naive.s, naive.at.cpu, 100 * naive.at.paint_share);
+  }
+  md << Printed("- Memory per spawned timer with its label, largest median over the sizes: ours %.0f B offscreen after "
+                "set-up, %.0f B in a real window after the loop; naive %.0f B.\n",
+                sum.ours_bytes, sum.x11_bytes, sum.naive_bytes);
+  md << Printed("- Close request to process end, worst single run over all sizes: ours %.0f ms, naive %.0f ms.\n",
+                sum.ours_exit, sum.naive_exit);
+  md << Printed("- Full repaint of 10,000 labels: ours %s ms, naive %s ms.\n",
+                Spread(m.ours_paint10k, &RunFigures::repaint_ms, "%.2f").c_str(),
+                Spread(m.naive_paint10k, &RunFigures::repaint_ms, "%.2f").c_str());
+  md << Printed("- Few timers (s = 10): %.0f ticks/s, CPU %.4f s/s (%.1f µs per tick), %.0f wake-ups/s of the GUI thread.\n",
+                sum.idle_ticks, sum.idle_cpu, sum.idle_cpu * 1e6 / sum.idle_ticks, sum.idle_wakeups);
+}
+
+// The data of the plot (bench/plot.gp), one line per size.
+void WriteTsv(const std::string& path, const Measurements& m, const SuiteOptions& options) {
+  std::ofstream tsv(path);
+  tsv << "# s ours_min_hz ours_median_hz ours_cpu pointer_hz pointer_cpu naive_min_hz naive_median_hz naive_cpu dense_hz "
+         "dense_cpu x11_min_hz x11_cpu\n";
+  for (int s : options.sizes) {
+    const auto& ours = m.ours.at(s);
+    const auto& naive = m.naive.at(s);
+    const auto& scan = m.scan.at(s);
+    tsv << s << ' ' << MedianOf(ours, &RunFigures::min_hz) << ' ' << MedianOf(ours, &RunFigures::median_hz) << ' '
+        << MedianOf(ours, &RunFigures::cpu) << ' ' << MedianOf(scan, &ScanFigures::pointer_hz) << ' '
+        << MedianOf(scan, &ScanFigures::pointer_cpu) << ' ' << MedianOf(naive, &RunFigures::min_hz) << ' '
+        << MedianOf(naive, &RunFigures::median_hz) << ' ' << MedianOf(naive, &RunFigures::cpu) << ' '
+        << MedianOf(scan, &ScanFigures::dense_hz) << ' ' << MedianOf(scan, &ScanFigures::dense_cpu) << ' '
+        << (options.x11 ? MedianOf(m.x11.at(s), &RunFigures::min_hz) : 0) << ' '
+        << (options.x11 ? MedianOf(m.x11.at(s), &RunFigures::cpu) : 0) << '\n';
+  }
+}
+
 }  // namespace
 
 int RunSuite(int argc, char** argv) {
@@ -227,213 +607,22 @@ int RunSuite(int argc, char** argv) {
   std::unique_ptr<XSession> x_session;
   if (options.x11) x_session = std::make_unique<XSession>();
 
-  std::map<int, std::vector<Values>> ours, x11, naive, scan;
-  for (int rep = 1; rep <= options.reps; ++rep) {
-    std::fprintf(stderr, "round %d of %d\n", rep, options.reps);
-    for (int s : options.sizes) {
-      scan[s].push_back(ScanLimitFigures(s));
-      std::fprintf(stderr, "  limits %d: pointer list %.2f ns, dense array %.2f ns per comparison\n", s,
-                   scan[s].back().at("pointer_ns"), scan[s].back().at("dense_ns"));
-      ours[s].push_back(RunChild("ours", s, options, true));
-      if (options.x11) x11[s].push_back(RunChild("ours", s, options, true, Where::RealWindow));
-      naive[s].push_back(RunChild("naive", s, options, true));
-    }
-  }
-  std::vector<Values> ours_paint10k, naive_paint10k, idle;
-  for (int rep = 1; rep <= options.reps; ++rep) {
-    ours_paint10k.push_back(RunChild("ours", 10000, options, false));
-    naive_paint10k.push_back(RunChild("naive", 10000, options, false));
-    idle.push_back(RunChild("ours", 10, options, true));
-  }
-
-  // The limits' fill points, each the median over the rounds.
-  std::vector<double> pointer_fills, dense_fills, pointer_fill_ns, dense_fill_ns;
-  for (int rep = 1; rep <= options.reps; ++rep) {
-    double ns = 0;
-    pointer_fills.push_back(ScanFillPoint(ScanLayout::PointerList, &ns));
-    pointer_fill_ns.push_back(ns);
-    dense_fills.push_back(ScanFillPoint(ScanLayout::DenseArray, &ns));
-    dense_fill_ns.push_back(ns);
-    std::fprintf(stderr, "fill points: pointer list %.0f, dense array %.0f\n", pointer_fills.back(), dense_fills.back());
-  }
-  const double pointer_fill = Median(pointer_fills), dense_fill = Median(dense_fills);
-
-  // Brackets for the searches from the table runs: the largest size that held in every round and
-  // the first that failed in every round, so one run disturbed by the other cores' load neither
-  // caps the search nor lifts it. In between, each probe of the search decides by its median run.
-  auto bracket = [&](std::map<int, std::vector<Values>>& runs, int floor) {
-    int holds = floor, fails = 0;
-    bool mixed = false;
-    for (int s : options.sizes) {
-      bool all_hold = true, all_fail = true;
-      for (const Values& v : runs[s]) {
-        all_hold = all_hold && Holds(v);
-        all_fail = all_fail && !Holds(v);
-      }
-      if (all_hold && !mixed && fails == 0) holds = s;
-      if (!all_hold) mixed = true;
-      if (all_fail && fails == 0) fails = s;
-    }
-    // None failing throughout, even at the largest size: search up to twice that size, so that the
-    // figure is not capped by the sizes of the tables.
-    if (fails == 0) fails = 2 * options.sizes.back();
-    return std::pair<int, int>(holds, fails);
-  };
-  int ours_hold = 0, naive_hold = 0;
-  Values ours_at, naive_at;
+  const Measurements m = Measure(options);
+  Holding ours, naive;
   if (options.search) {
-    const int repeats = std::max(1, options.reps) | 1;  // odd, so that a probe has a median run
-    auto [oh, of] = bracket(ours, 100);
-    auto [nh, nf] = bracket(naive, 100);
-    ours_hold = of == 0 ? oh : LargestHolding("ours", oh, of, repeats, options, &ours_at);
-    naive_hold = nf == 0 ? nh : LargestHolding("naive", nh, nf, repeats, options, &naive_at);
-    if (ours_at.empty()) ours_at = ours.count(ours_hold) ? MedianRun(ours[ours_hold]) : RunChild("ours", ours_hold, options, true);
-    if (naive_at.empty()) {
-      naive_at = naive.count(naive_hold) ? MedianRun(naive[naive_hold]) : RunChild("naive", naive_hold, options, true);
-    }
+    ours = Search("ours", m.ours, options);
+    naive = Search("naive", m.naive, options);
   }
+  const Summary sum = Summarize(m, options);
 
   std::ostringstream md;
   md << "Pinned to one core; " << options.reps << " rounds, each figure the median with the range over the rounds in "
      << "brackets. Window " << options.window << " s after " << options.warm << " s of warm-up.\n\n";
-  const char* header =
-      "| s | min Hz per timer | median Hz | Timer1 Hz | CPU s/s | in handlers | painting | rest | bytes per timer+label "
-      "after set-up | after the loop | picture cache KB | full repaint ms | close to loop end ms | close to exit ms |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-  auto row = [&](std::ostringstream& out, int s, const std::vector<Values>& runs) {
-    const double handlers = MedianOf(runs, "handler_share"), paint = MedianOf(runs, "paint_share");
-    char rest[32];
-    std::snprintf(rest, sizeof rest, "%.0f%%", 100 * std::max(0.0, 1 - handlers - paint));
-    const bool ours_kind = runs.front().count("cache_bytes") > 0;
-    out << "| " << s << " | " << Spread(runs, "min_hz", "%.2f") << " | " << Spread(runs, "median_hz", "%.2f") << " | "
-        << Spread(runs, "timer1_hz", "%.1f") << " | " << Spread(runs, "cpu", "%.2f") << " | "
-        << Spread(runs, "handler_share", "%.3f") << " | " << Spread(runs, "paint_share", "%.3f") << " | " << rest << " | "
-        << Spread(runs, "bytes_per_timer", "%.0f") << " | "
-        << (ours_kind ? Spread(runs, "bytes_per_timer_run", "%.0f") : "") << " | "
-        << (ours_kind ? Spread(Scaled(runs, "cache_bytes", 1.0 / 1024), "cache_bytes", "%.1f") : "") << " | "
-        << Spread(runs, "repaint_ms", "%.2f") << " | " << Spread(runs, "close_loop_ms", "%.1f") << " | "
-        << Spread(runs, "close_exit_ms", "%.1f") << " |\n";
-  };
-  md << "### Ours (the real form, offscreen)\n\n" << header;
-  for (int s : options.sizes) row(md, s, ours[s]);
-  if (options.x11) {
-    md << "\n### Ours in a real window (Xvfb with openbox), labels showing changing numbers\n\n" << header;
-    for (int s : options.sizes) row(md, s, x11[s]);
-  }
-  md << "\n### Naive Qt (a QTimer and a QLabel per timer, findChild by name)\n\n" << header;
-  for (int s : options.sizes) row(md, s, naive[s]);
-  md << "\n### The two limits of the name scan (2s+3 comparisons per tick)\n\n"
-     << "| s | pointer list: ns per comparison | CPU s/s at 10 Hz | Hz on one core | dense array: ns per comparison "
-        "| CPU s/s at 10 Hz | Hz on one core |\n|---|---|---|---|---|---|---|\n";
-  for (int s : options.sizes) {
-    md << "| " << s << " | " << Spread(scan[s], "pointer_ns", "%.2f") << " | " << Spread(scan[s], "pointer_cpu_at_10hz", "%.2f")
-       << " | " << Spread(scan[s], "pointer_hz", "%.2f") << " | " << Spread(scan[s], "dense_ns", "%.2f") << " | "
-       << Spread(scan[s], "dense_cpu_at_10hz", "%.2f") << " | " << Spread(scan[s], "dense_hz", "%.2f") << " |\n";
-  }
-
-  // Ours against the limits at the same ticks: what the scan alone would cost in each layout.
-  md << "\n### Ours against the limits, per delivered tick\n\n"
-     << "| s | ticks/s delivered | ours, CPU s/s | pointer list for those ticks, CPU s/s | ours / pointer list | "
-        "dense array, CPU s/s | ours / dense array |\n|---|---|---|---|---|---|---|\n";
-  for (int s : options.sizes) {
-    const double ticks = MedianOf(ours[s], "ticks_per_s");
-    const double pointer_cpu = ticks * (2.0 * s + 3) * MedianOf(scan[s], "pointer_ns") / 1e9;
-    const double dense_cpu = ticks * (2.0 * s + 3) * MedianOf(scan[s], "dense_ns") / 1e9;
-    const double cpu = MedianOf(ours[s], "cpu");
-    char text[256];
-    std::snprintf(text, sizeof text, "| %d | %.0f | %.3f | %.3f | %.2f | %.3f | %.2f |\n", s, ticks, cpu, pointer_cpu,
-                  cpu / pointer_cpu, dense_cpu, cpu / dense_cpu);
-    md << text;
-  }
-
-  // The figures against their limits.
-  double ours_bytes = 0, x11_bytes = 0, x11_cache = 0, naive_bytes = 0, ours_exit = 0, naive_exit = 0;
-  for (int s : options.sizes) {
-    ours_bytes = std::max(ours_bytes, MedianOf(ours[s], "bytes_per_timer"));
-    naive_bytes = std::max(naive_bytes, MedianOf(naive[s], "bytes_per_timer"));
-    for (const Values& v : ours[s]) ours_exit = std::max(ours_exit, v.at("close_exit_ms"));
-    for (const Values& v : naive[s]) naive_exit = std::max(naive_exit, v.at("close_exit_ms"));
-    if (options.x11) {
-      x11_bytes = std::max(x11_bytes, MedianOf(x11[s], "bytes_per_timer_run"));
-      for (const Values& v : x11[s]) x11_cache = std::max(x11_cache, v.at("cache_bytes"));
-      for (const Values& v : x11[s]) ours_exit = std::max(ours_exit, v.at("close_exit_ms"));
-    }
-  }
-  const double repaint = MedianOf(ours_paint10k, "repaint_ms");
-  const double idle_ticks = MedianOf(idle, "ticks_per_s") + MedianOf(idle, "timer1_hz");
-  md << "\n### The bars\n\n| figure | measured | limit | |\n|---|---|---|---|\n";
-  char text[512];
-  auto bar = [&](const char* figure, const std::string& measured, const std::string& limit, bool met) {
-    md << "| " << figure << " | " << measured << " | " << limit << " | " << (met ? "met" : "NOT MET") << " |\n";
-  };
-  auto fmt = [&](const char* format, auto... args) {
-    std::snprintf(text, sizeof text, format, args...);
-    return std::string(text);
-  };
-  if (options.search) {
-    bar("largest s with every timer at 9.5 Hz", fmt("%d", ours_hold), fmt("≥ %.0f (0.8 of the pointer list's)", 0.8 * pointer_fill),
-        ours_hold >= 0.8 * pointer_fill);
-    bar("… against the pointer list's fill point", fmt("%d / %.0f = %.2f", ours_hold, pointer_fill, ours_hold / pointer_fill),
-        "≥ 0.80", ours_hold >= 0.8 * pointer_fill);
-    bar("… against the naive version's", fmt("%d / %d = %.1f", ours_hold, naive_hold, static_cast<double>(ours_hold) / std::max(1, naive_hold)),
-        "≥ 8", ours_hold >= 8 * naive_hold);
-    bar("painting at ours' limit", fmt("%.1f%% at s = %d", 100 * ours_at["paint_share"], ours_hold), "≤ 10%",
-        ours_at["paint_share"] <= 0.10);
-  }
-  if (options.x11) {
-    bar("memory per spawned timer with its label in a real window, after the loop", fmt("%.0f B", x11_bytes), "≤ 320 B",
-        x11_bytes <= 320);
-    bar("the picture cache, largest in any real-window run", fmt("%.0f KB", x11_cache / 1024), "≤ 1024 KB",
-        x11_cache <= 1024 * 1024);
-  }
-  bar("memory per spawned timer with its label offscreen, after set-up", fmt("%.0f B", ours_bytes), "≤ 256 B",
-      ours_bytes <= 256);
-  bar("close request to process end, worst run", fmt("%.0f ms", ours_exit), "≤ 100 ms", ours_exit <= 100);
-  bar("full repaint of 10,000 labels", fmt("%.2f ms", repaint), "≤ 10 ms", repaint <= 10);
-  bar("few timers (s = 10): wake-ups of the GUI thread per tick",
-      fmt("%.0f wake-ups/s for %.0f ticks/s, CPU %.4f s/s", MedianOf(idle, "wakeups_per_s"), idle_ticks, MedianOf(idle, "cpu")),
-      "≤ 1 per tick", MedianOf(idle, "wakeups_per_s") <= idle_ticks);
-
-  md << "\n### Headlines\n\n";
-  md << fmt("- The limits fill one core at: pointer list %.0f (%.2f ns per comparison), dense array %.0f (%.2f ns).\n",
-            pointer_fill, Median(pointer_fill_ns), dense_fill, Median(dense_fill_ns));
-  if (scan[options.sizes.front()].front().count("pointer_avx512_ns") > 0) {
-    md << "- With AVX-512, which the program is not built for (reported apart, not a bar), ns per comparison:";
-    for (std::size_t i = 0; i < options.sizes.size(); ++i) {
-      const int s = options.sizes[i];
-      md << fmt(" s = %d pointer list %s, dense array %s", s, Spread(scan[s], "pointer_avx512_ns", "%.2f").c_str(),
-                Spread(scan[s], "dense_avx512_ns", "%.2f").c_str())
-         << (i + 1 < options.sizes.size() ? ";" : ".\n");
-    }
-  }
-  if (options.search) {
-    md << fmt("- Largest s with every timer at 9.5 Hz or more: ours %d, naive %d.\n", ours_hold, naive_hold);
-    md << fmt("- At ours' limit (s = %d): min %.2f Hz, CPU %.2f s/s, handlers %.1f%%, painting %.1f%%, %.0f paints/s, close "
-              "to exit %.0f ms. At naive's limit (s = %d): CPU %.2f, painting %.1f%%.\n",
-              ours_hold, ours_at["min_hz"], ours_at["cpu"], 100 * ours_at["handler_share"], 100 * ours_at["paint_share"],
-              ours_at["paints_per_s"], ours_at["close_exit_ms"], naive_hold, naive_at["cpu"], 100 * naive_at["paint_share"]);
-  }
-  md << fmt("- Memory per spawned timer with its label, largest median over the sizes: ours %.0f B offscreen after set-up, "
-            "%.0f B in a real window after the loop; naive %.0f B.\n",
-            ours_bytes, x11_bytes, naive_bytes);
-  md << fmt("- Close request to process end, worst single run over all sizes: ours %.0f ms, naive %.0f ms.\n", ours_exit,
-            naive_exit);
-  md << fmt("- Full repaint of 10,000 labels: ours %s ms, naive %s ms.\n", Spread(ours_paint10k, "repaint_ms", "%.2f").c_str(),
-            Spread(naive_paint10k, "repaint_ms", "%.2f").c_str());
-  md << fmt("- Few timers (s = 10): %.0f ticks/s, CPU %.4f s/s (%.1f µs per tick), %.0f wake-ups/s of the GUI thread.\n",
-            idle_ticks, MedianOf(idle, "cpu"), MedianOf(idle, "cpu") * 1e6 / idle_ticks, MedianOf(idle, "wakeups_per_s"));
-
+  WriteTables(md, m, options);
+  WriteBars(md, Bars(sum, ours, naive, options));
+  WriteHeadlines(md, m, sum, ours, naive, options);
   std::ofstream(options.out + "/results.md") << md.str();
-  std::ofstream tsv(options.out + "/results.tsv");
-  tsv << "# s ours_min_hz ours_median_hz ours_cpu pointer_hz pointer_cpu naive_min_hz naive_median_hz naive_cpu dense_hz "
-         "dense_cpu x11_min_hz x11_cpu\n";
-  for (int s : options.sizes) {
-    tsv << s << ' ' << MedianOf(ours[s], "min_hz") << ' ' << MedianOf(ours[s], "median_hz") << ' ' << MedianOf(ours[s], "cpu")
-        << ' ' << MedianOf(scan[s], "pointer_hz") << ' ' << MedianOf(scan[s], "pointer_cpu") << ' '
-        << MedianOf(naive[s], "min_hz") << ' ' << MedianOf(naive[s], "median_hz") << ' ' << MedianOf(naive[s], "cpu") << ' '
-        << MedianOf(scan[s], "dense_hz") << ' ' << MedianOf(scan[s], "dense_cpu") << ' '
-        << (options.x11 ? MedianOf(x11[s], "min_hz") : 0) << ' ' << (options.x11 ? MedianOf(x11[s], "cpu") : 0) << '\n';
-  }
+  WriteTsv(options.out + "/results.tsv", m, options);
   std::printf("%s", md.str().c_str());
   return 0;
 }
