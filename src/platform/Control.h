@@ -23,8 +23,9 @@ class TControl : public TComponent {
   // constructor below.
   struct Cold : TComponent::Cold {
     // In this order the fields pack without gaps (the first ones fill the base's tail) and take
-    // all of the part's 64 bytes, so that a field of a subclass's part begins at 72. A subclass's
-    // flags cost nothing in the seven bits beside Visible, which are the subclass's to name.
+    // all of the part's 64 bytes: a field that a subclass's part adds begins at byte 64 and makes
+    // the part 72 bytes. A subclass's flags cost nothing in the seven bits beside Visible, which are
+    // the subclass's to name.
     bool visible : 1 = true;
     std::uint8_t class_flags : 7 = 0;
     // The control's own font, as its number in the table of fonts; 0 while it uses its parent's.

@@ -20,9 +20,9 @@ class TForm;
 // the line.
 //
 // Adding a stored property to a class touches that class alone, and its test:
-// - the field, in the class itself or, for a class made by the thousand, in its cold part
-//   (PartPools.h): a flag of a control in its class flags (Control.h), which cost nothing, any other
-//   field after its base's part, which the size checked beside the class shows;
+// - the field: in the class itself, or for a class made by the thousand in its cold part
+//   (PartPools.h). A control's flag goes into its part's class flags (Control.h) and costs nothing;
+//   any other field there grows the part, and the size checked beside the class says by how much;
 // - the accessor pair, the setter taking one of the types StoredValueAs converts to below;
 // - the row, Property<&TLabel::SetX>("X"), in the class's table;
 // - a round-trip case in tests/core/FormReaderTest.cpp, which fails for a row without one.
