@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "FontCache.h"
+#include "ToQString.h"
 #include "platform/Form.h"
 
 namespace qt_backend {
@@ -34,8 +35,7 @@ const TControl* AccessiblePaintedControl::Control() const {
 QString AccessiblePaintedControl::text(QAccessible::Text kind) const {
   const TControl* control = Control();
   if (control == nullptr || kind != QAccessible::Name) return {};
-  const std::string_view caption = control->Caption();
-  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+  return ToQString(control->Caption());
 }
 
 QRect AccessiblePaintedControl::rect() const {

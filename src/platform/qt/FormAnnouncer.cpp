@@ -5,14 +5,10 @@
 
 #include "AccessibleFormWindow.h"
 #include "AccessibleLabelGroup.h"
+#include "ToQString.h"
 #include "platform/Form.h"
 
 namespace qt_backend {
-namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 FormAnnouncer::FormAnnouncer(QWidget& window, const TForm& form, AccessibilitySwitch& desktop)
     : window_(window), form_(form), desktop_(desktop) {
