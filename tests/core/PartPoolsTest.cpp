@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <tuple>
@@ -61,36 +64,58 @@ TEST(PartPools, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
   for (const Part& part : kept) cold_parts::Free(part.address, part.size);
 }
 
-// Parts made one after another lie one after another, so that components made in a row are scanned
-// as an array; a new block interrupts the run at most once per block's worth of parts.
+// Both checks below look at pools as a fresh process has them: after other tests, a size's free
+// list hands out parts in the order they were given back, and the allocator may hand the pool a block
+// on pages that those tests have written already. So each runs in a process of its own and reports
+// through its exit code what it found.
+template <class Check>
+void InAFreshProcess(Check check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string found = check();
+        std::fprintf(stderr, "%s\n", found.c_str());
+        std::_Exit(found == "ok" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^ok");
+}
+
 TEST(PartPools, PartsMadeInARowLieInAddressOrder) {
-  for (auto [allocate, free, block] : {std::tuple{&cold_parts::Allocate, &cold_parts::Free, cold_parts::kBlockBytes},
-                                       std::tuple{&hot_parts::Allocate, &hot_parts::Free, hot_parts::kBlockBytes}}) {
-    constexpr std::size_t kSize = 24;
-    const std::size_t count = 2 * block / kSize;
-    std::vector<char*> parts;
-    for (std::size_t i = 0; i < count; ++i) parts.push_back(static_cast<char*>(allocate(kSize)));
-    std::size_t jumps = 0;
-    for (std::size_t i = 1; i < count; ++i) jumps += parts[i] != parts[i - 1] + kSize;
-    EXPECT_LE(jumps, 3u) << block;
-    for (char* part : parts) free(part, kSize);
-  }
+  InAFreshProcess([] {
+    std::string found = "ok";
+    for (auto [allocate, free, block] : {std::tuple{&cold_parts::Allocate, &cold_parts::Free, cold_parts::kBlockBytes},
+                                         std::tuple{&hot_parts::Allocate, &hot_parts::Free, hot_parts::kBlockBytes}}) {
+      constexpr std::size_t kSize = 24;
+      const std::size_t count = 2 * block / kSize;
+      std::vector<char*> parts;
+      for (std::size_t i = 0; i < count; ++i) parts.push_back(static_cast<char*>(allocate(kSize)));
+      std::size_t jumps = 0;
+      for (std::size_t i = 1; i < count; ++i) jumps += parts[i] != parts[i - 1] + kSize;
+      if (jumps > 3) found = std::to_string(jumps) + " jumps in the pool of " + std::to_string(block) + "-byte blocks";
+      for (char* part : parts) free(part, kSize);
+    }
+    return found;
+  });
 }
 
 // The process grows by the parts handed out, not by whole blocks: a block's pages stay untouched
 // until parts on them are made. (A size that nothing else uses, so that its block is fresh.)
 TEST(PartPools, AFreshBlockIsNotWrittenBeyondThePartsMade) {
-  constexpr std::size_t kSize = 248;
-  const long page = sysconf(_SC_PAGESIZE);
-  char* first = static_cast<char*>(hot_parts::Allocate(kSize));
-  const auto start = (reinterpret_cast<std::uintptr_t>(first) + kSize + 2 * page) & ~static_cast<std::uintptr_t>(page - 1);
-  const std::size_t pages = hot_parts::kBlockBytes / static_cast<std::size_t>(page) - 4;
-  std::vector<unsigned char> resident(pages);
-  ASSERT_EQ(mincore(reinterpret_cast<void*>(start), pages * static_cast<std::size_t>(page), resident.data()), 0);
-  std::size_t touched = 0;
-  for (unsigned char flags : resident) touched += flags & 1;
-  EXPECT_EQ(touched, 0u);
-  hot_parts::Free(first, kSize);
+  InAFreshProcess([] {
+    constexpr std::size_t kSize = 248;
+    const long page = sysconf(_SC_PAGESIZE);
+    char* first = static_cast<char*>(hot_parts::Allocate(kSize));
+    const auto start = (reinterpret_cast<std::uintptr_t>(first) + kSize + 2 * page) & ~static_cast<std::uintptr_t>(page - 1);
+    const std::size_t pages = hot_parts::kBlockBytes / static_cast<std::size_t>(page) - 4;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(reinterpret_cast<void*>(start), pages * static_cast<std::size_t>(page), resident.data()) != 0) {
+      return std::string("mincore failed");
+    }
+    std::size_t touched = 0;
+    for (unsigned char flags : resident) touched += flags & 1;
+    hot_parts::Free(first, kSize);
+    return touched == 0 ? std::string("ok") : std::to_string(touched) + " pages written";
+  });
 }
 
 }  // namespace
