@@ -5,6 +5,7 @@
 //   satovi_bench ours SPAWNED --accessible ...: the same with accessibility on and a screen reader
 //   satovi_bench ours SPAWNED --handler: after the set-up, the spawned timers' handler called
 //     directly against the pointer list's scan, in alternating rounds (ns per comparison)
+//   satovi_bench ours SPAWNED --trace FILE: the loop run, every tick written to FILE as it ran
 //   satovi_bench scan SPAWNED
 //
 // The suite runs each measurement in a process of its own and prints the tables; the other modes
@@ -24,7 +25,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: satovi_bench suite [--reps N] [--warm S] [--window S] [--sizes a,b] [--out DIR] [--no-search]\n"
-               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11] [--accessible|--handler (ours)]\n"
+               "       satovi_bench ours|naive SPAWNED [--warm S] [--window S] [--no-loop] [--x11] [--accessible|--handler|--trace FILE (ours)]\n"
                "       satovi_bench scan SPAWNED\n");
   return 64;
 }
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--handler" && mode == "ours") {
       options.loop = false;
       options.handler_only = true;
+    } else if (arg == "--trace" && mode == "ours" && i + 1 < argc) {
+      options.trace = argv[++i];
     } else if (arg == "--x11") {
       options.x11 = true;
     } else if (arg == "--accessible" && mode == "ours") {

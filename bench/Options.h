@@ -14,6 +14,9 @@ struct RunOptions {
   // With loop false: after the set-up, the handler of every spawned timer called directly, in
   // rounds that alternate with the pointer list's scan at the same s.
   bool handler_only = false;
+  // With the loop: a file to which every tick of the loop is written as it ran (begin and end of its
+  // handler in ns of CLOCK_MONOTONIC, the timer's tag, 1 for Timer1), to see how each 100 ms went. The trace's pages count in the memory after the loop.
+  std::string trace;
 };
 
 int RunOurs(int argc, char** argv, const RunOptions& options);

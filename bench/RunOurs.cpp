@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@ class TickCounter {
     const std::int64_t begin = NowNs();
     Form1->SpawnedTimerTimer(sender);
     const std::int64_t end = NowNs();
+    Trace(begin, end, static_cast<TComponent*>(sender)->Tag());
     if (begin < watcher_.begin_ns || begin >= watcher_.end_ns) return;
     handler_ns += end - begin;
     const auto tag = static_cast<std::size_t>(static_cast<TComponent*>(sender)->Tag());
@@ -41,6 +43,7 @@ class TickCounter {
     const std::int64_t begin = NowNs();
     Form1->Timer1Timer(sender);
     const std::int64_t end = NowNs();
+    Trace(begin, end, 1);
     // The timer just made goes through this counter too, so that its handler time is counted.
     auto* made = static_cast<TTimer*>(Form1->Components(Form1->ComponentCount() - 1));
     made->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(this));
@@ -58,9 +61,30 @@ class TickCounter {
   std::int64_t spawned_ticks = 0;
   std::int64_t timer1_ticks = 0;
 
+  // Keeps every tick from here on, up to `capacity`, for WriteTrace.
+  void StartTrace(std::size_t capacity) { trace_.reserve(capacity); }
+  void WriteTrace(const std::string& path) const {
+    FILE* file = std::fopen(path.c_str(), "w");
+    Check(file != nullptr, "the trace file can be written");
+    for (const TraceEntry& tick : trace_) {
+      std::fprintf(file, "%lld %lld %d\n", static_cast<long long>(tick.begin), static_cast<long long>(tick.end), tick.tag);
+    }
+    Check(std::fclose(file) == 0, "the trace file is written");
+  }
+
  private:
+  struct TraceEntry {
+    std::int64_t begin;
+    std::int64_t end;
+    std::int32_t tag;
+  };
+  void Trace(std::int64_t begin, std::int64_t end, std::int32_t tag) {
+    if (trace_.size() < trace_.capacity()) trace_.push_back({begin, end, tag});
+  }
+
   const Watcher& watcher_;
   std::vector<std::uint32_t> counts_;
+  std::vector<TraceEntry> trace_;
 };
 
 // A window manager announces itself before it manages windows: wait until it has framed a probe
@@ -170,6 +194,11 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
 
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
+  // The state of the core just before the loop and just after it: the pointer list's scan at s =
+  // 1000, which fits the core's own caches. Under this machine's host it takes about twice as long
+  // in some minutes as in others, and every scan in the loop with it.
+  figures.Set("probe_ns_before", ScanNsPerComparison(ScanLayout::PointerList, 1000, 0.05));
+  if (!options.trace.empty()) counter.StartTrace(static_cast<std::size_t>(15.0 * s * (options.warm + options.window + 1)));
   std::unique_ptr<ScreenReader> reader;
   if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher, backend.Accessibility());
   watcher.Start();
@@ -198,7 +227,9 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   counts.destroyed_ns = NowNs();
   Check(Application == nullptr, "the application object is gone");
   watcher.Join();
+  if (!options.trace.empty()) counter.WriteTrace(options.trace);
   SetLoopFigures(figures, counts, app, watcher);
+  figures.Set("probe_ns_after", ScanNsPerComparison(ScanLayout::PointerList, 1000, 0.05));
   figures.Print("ours");
   return 0;
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Reads a tick trace of `satovi_bench ours S --trace FILE` and prints one line per 100 ms of the
+loop: the ticks delivered, the handlers' share of the wall clock, the spawned handlers' median
+nanoseconds per name comparison, and the ticks lost in it (a timer whose next tick came more than
+150 ms after its last one lost the tick that was due 100 ms after that one).
+
+A period whose median cost per comparison is over 1.4 times the run's cheapest period's is marked
+slow: the same scan, only on a slower core.
+
+usage: bench/trace_periods.py TRACE S
+"""
+
+import statistics
+import sys
+
+
+def main() -> int:
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 64
+    ticks = [tuple(map(int, line.split())) for line in open(sys.argv[1], encoding="ascii")]
+    comparisons = 2 * int(sys.argv[2]) + 3
+    start = ticks[0][0]
+    period_ns = 100_000_000
+
+    def period(ns: int) -> int:
+        return (ns - start) // period_ns
+
+    count, busy, cost, lost = {}, {}, {}, {}
+    last = {}
+    for begin, end, tag in ticks:
+        p = period(begin)
+        count[p] = count.get(p, 0) + 1
+        busy[p] = busy.get(p, 0) + end - begin
+        if tag > 1:
+            cost.setdefault(p, []).append((end - begin) / comparisons)
+        if tag in last and begin - last[tag] > 150 * 1_000_000:
+            missed = period(last[tag] + period_ns)
+            lost[missed] = lost.get(missed, 0) + 1
+        last[tag] = begin
+    periods = sorted(cost)[:-1]  # the last one ends with the close request
+    medians = {p: statistics.median(cost[p]) for p in periods}
+    cheapest = min(medians.values())
+    print("period_s ticks handlers_share ns_per_comparison lost state")
+    totals = {"fast": [0, 0, []], "slow": [0, 0, []]}
+    for p in periods:
+        state = "slow" if medians[p] > 1.4 * cheapest else "fast"
+        totals[state][0] += 1
+        totals[state][1] += lost.get(p, 0)
+        totals[state][2].append(busy[p] / period_ns)
+        print(f"{p / 10:.1f} {count[p]} {busy[p] / period_ns:.2f} {medians[p]:.3f} {lost.get(p, 0)} {state}")
+    for state, (n, lost_ticks, shares) in totals.items():
+        if n:
+            print(f"# {state}: {n} periods, handlers {statistics.median(shares):.2f} of the wall clock, "
+                  f"{lost_ticks} ticks lost")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
