@@ -5,7 +5,8 @@ nanoseconds per name comparison, and the ticks lost in it (a timer whose next ti
 150 ms after its last one lost the tick that was due 100 ms after that one).
 
 A period whose median cost per comparison is over 1.4 times the run's cheapest period's is marked
-slow: the same scan, only on a slower core.
+slow: the same scan, only on a slower core. The last line counts the ticks lost with no slow period
+in the 200 ms before them.
 
 usage: bench/trace_periods.py TRACE S
 """
@@ -49,10 +50,13 @@ def main() -> int:
         totals[state][1] += lost.get(p, 0)
         totals[state][2].append(busy[p] / period_ns)
         print(f"{p / 10:.1f} {count[p]} {busy[p] / period_ns:.2f} {medians[p]:.3f} {lost.get(p, 0)} {state}")
+    slow = {p for p in periods if medians[p] > 1.4 * cheapest}
+    unexplained = sum(n for p, n in lost.items() if p in medians and not slow & {p, p - 1, p - 2})
     for state, (n, lost_ticks, shares) in totals.items():
         if n:
             print(f"# {state}: {n} periods, handlers {statistics.median(shares):.2f} of the wall clock, "
                   f"{lost_ticks} ticks lost")
+    print(f"# lost with no slow period in the 200 ms before: {unexplained}")
     return 0
 
 
