@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Reads a tick trace of `satovi_bench ours S --trace FILE` and prints one line per 100 ms of the
 loop: the ticks delivered, the handlers' share of the wall clock, the spawned handlers' median
-nanoseconds per name comparison, and the ticks lost in it (a timer whose next tick came more than
-150 ms after its last one lost the tick that was due 100 ms after that one).
+nanoseconds per name comparison, the share of them that ran slow, and the ticks lost in it (a timer
+whose next tick came more than 150 ms after its last one lost the tick that was due 100 ms after
+that one).
 
-A period whose median cost per comparison is over 1.4 times the run's cheapest period's is marked
-slow: the same scan, only on a slower core. The last line counts the ticks lost with no slow period
-in the 200 ms before them.
+A tick runs slow when it costs over 1.4 times the run's cheapest period's median per comparison:
+the same scan, only on a slower core. A period is slow when a tenth of its ticks or more run slow.
+The last line counts the ticks lost with no slow period in the 200 ms before them.
 
 usage: bench/trace_periods.py TRACE S
 """
@@ -41,21 +42,22 @@ def main() -> int:
         last[tag] = begin
     periods = sorted(cost)[:-1]  # the last one ends with the close request
     medians = {p: statistics.median(cost[p]) for p in periods}
-    cheapest = min(medians.values())
-    print("period_s ticks handlers_share ns_per_comparison lost state")
+    slow_at = 1.4 * min(medians.values())
+    slow_share = {p: sum(c > slow_at for c in cost[p]) / len(cost[p]) for p in periods}
+    slow = {p for p in periods if slow_share[p] >= 0.1}
+    print("period_s ticks handlers_share ns_per_comparison slow_share lost state")
     totals = {"fast": [0, 0, []], "slow": [0, 0, []]}
     for p in periods:
-        state = "slow" if medians[p] > 1.4 * cheapest else "fast"
+        state = "slow" if p in slow else "fast"
         totals[state][0] += 1
         totals[state][1] += lost.get(p, 0)
         totals[state][2].append(busy[p] / period_ns)
-        print(f"{p / 10:.1f} {count[p]} {busy[p] / period_ns:.2f} {medians[p]:.3f} {lost.get(p, 0)} {state}")
-    slow = {p for p in periods if medians[p] > 1.4 * cheapest}
-    unexplained = sum(n for p, n in lost.items() if p in medians and not slow & {p, p - 1, p - 2})
+        print(f"{p / 10:.1f} {count[p]} {busy[p] / period_ns:.2f} {medians[p]:.3f} {slow_share[p]:.2f} {lost.get(p, 0)} {state}")
     for state, (n, lost_ticks, shares) in totals.items():
         if n:
             print(f"# {state}: {n} periods, handlers {statistics.median(shares):.2f} of the wall clock, "
                   f"{lost_ticks} ticks lost")
+    unexplained = sum(n for p, n in lost.items() if p in medians and not slow & {p, p - 1, p - 2})
     print(f"# lost with no slow period in the 200 ms before: {unexplained}")
     return 0
 
