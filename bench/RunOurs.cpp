@@ -194,10 +194,6 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
 
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
-  // The state of the core just before the loop and just after it: the pointer list's scan at s =
-  // 1000, which fits the core's own caches. Under this machine's host it takes about twice as long
-  // in some minutes as in others, and every scan in the loop with it.
-  figures.Set("probe_ns_before", ScanNsPerComparison(ScanLayout::PointerList, 1000, 0.05));
   if (!options.trace.empty()) counter.StartTrace(static_cast<std::size_t>(15.0 * s * (options.warm + options.window + 1)));
   std::unique_ptr<ScreenReader> reader;
   if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher, backend.Accessibility());
@@ -229,6 +225,10 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   watcher.Join();
   if (!options.trace.empty()) counter.WriteTrace(options.trace);
   SetLoopFigures(figures, counts, app, watcher);
+  // The state of the core just after the run: the pointer list's scan at s = 1000, which fits the
+  // core's own caches. Under this machine's host it takes about twice as long in some minutes as
+  // in others, and every scan in the loop with it (--trace shows when). Taken after every other
+  // figure, so that nothing the probe leaves to the allocator is counted or reused.
   figures.Set("probe_ns_after", ScanNsPerComparison(ScanLayout::PointerList, 1000, 0.05));
   figures.Print("ours");
   return 0;
