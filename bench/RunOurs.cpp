@@ -225,11 +225,6 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   watcher.Join();
   if (!options.trace.empty()) counter.WriteTrace(options.trace);
   SetLoopFigures(figures, counts, app, watcher);
-  // The state of the core just after the run: the pointer list's scan at s = 1000, which fits the
-  // core's own caches. Under this machine's host it takes about twice as long in some minutes as
-  // in others, and every scan in the loop with it (--trace shows when). Taken after every other
-  // figure, so that nothing the probe leaves to the allocator is counted or reused.
-  figures.Set("probe_ns_after", ScanNsPerComparison(ScanLayout::PointerList, 1000, 0.05));
   figures.Print("ours");
   return 0;
 }
