@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "Backend.h"
@@ -54,13 +53,17 @@ std::string TApplication::TitleFromPath(std::string_view path) {
   return title;
 }
 
+bool TApplication::NeedsFullStop(std::string_view message) {
+  return !message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.');
+}
+
 std::string TApplication::ErrorText(std::string_view message) {
   std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text.push_back('.');
+  if (NeedsFullStop(text)) text.push_back('.');
   return text;
 }
 
-std::string TApplication::MessageOf(const std::exception& error) {
+const char* TApplication::MessageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
   return error.what();
 }
@@ -80,10 +83,8 @@ void TApplication::ShowException(const std::exception& error) noexcept {
   } catch (...) {
     // No box could be shown, as a rule for want of memory: the text goes to standard error, which
     // needs none, and the loop goes on; the next error tries a box again.
-    const char* message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "Out of memory" : error.what();
-    const std::size_t length = std::strlen(message);
-    const bool stop = length > 0 && static_cast<unsigned char>(message[length - 1]) > static_cast<unsigned char>('.');
-    std::fprintf(stderr, "%s: %s%s (no error box could be shown)\n", title_.c_str(), message, stop ? "." : "");
+    const char* message = MessageOf(error);
+    std::fprintf(stderr, "%s: %s%s (no error box could be shown)\n", title_.c_str(), message, NeedsFullStop(message) ? "." : "");
   }
 }
 

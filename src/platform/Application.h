@@ -52,7 +52,9 @@ class TApplication : public TComponent, public ProgramServices {
   // The text of an error box: the message, with a full stop added when its last character sorts
   // above the full stop.
   static std::string ErrorText(std::string_view message);
-  static std::string MessageOf(const std::exception& error);
+  static bool NeedsFullStop(std::string_view message);
+  // The message an error shows, without allocating: what() it says, or "Out of memory".
+  static const char* MessageOf(const std::exception& error);
 
  private:
   Backend& backend_;

@@ -51,17 +51,20 @@ TEST(ApplicationTest, TitleIsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCa
   for (const Row& row : rows) EXPECT_EQ(TApplication::TitleFromPath(row.path), row.title) << row.path;
 }
 
+// A handler that raises one error of each kind on its first three ticks, then none.
+struct Thrower : TObject {
+  int calls = 0;
+  void OnTimer(TObject*) {
+    ++calls;
+    if (calls == 1) throw std::runtime_error("first");
+    if (calls == 2) throw std::bad_alloc();
+    if (calls == 3) throw 42;
+  }
+};
+
 TEST(ApplicationTest, ErrorsEscapingAHandlerAreShownUnderTheTitleAndTheTimerGoesOn) {
   FakeApp app(TimerService::kDefaultCapacity, "/opt/x/Satovi.bin");
-  struct Thrower : TObject {
-    int calls = 0;
-    void OnTimer(TObject*) {
-      ++calls;
-      if (calls == 1) throw std::runtime_error("first");
-      if (calls == 2) throw std::bad_alloc();
-      if (calls == 3) throw 42;
-    }
-  } thrower;
+  Thrower thrower;
   TComponent owner(nullptr);
   TTimer timer(&owner);
   timer.SetInterval(100);
@@ -78,15 +81,7 @@ TEST(ApplicationTest, ErrorsEscapingAHandlerAreShownUnderTheTitleAndTheTimerGoes
 
 TEST(ApplicationTest, AnErrorThatNoBoxCanShowGoesToStandardErrorAndTheNextOneTriesABoxAgain) {
   FakeApp app(TimerService::kDefaultCapacity, "/opt/x/Satovi.bin");
-  struct Thrower : TObject {
-    int calls = 0;
-    void OnTimer(TObject*) {
-      ++calls;
-      if (calls == 1) throw std::runtime_error("first");
-      if (calls == 2) throw std::bad_alloc();
-      throw 42;
-    }
-  } thrower;
+  Thrower thrower;
   TComponent owner(nullptr);
   TTimer timer(&owner);
   timer.SetInterval(100);
