@@ -6,7 +6,7 @@
 #   accessibility_test.sh BINARY
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../support/harness.sh"
+source "$here/../support/harness.sh" || exit 1
 dbus_pid=""
 launcher_pid=""
 extra_cleanup() {
@@ -45,9 +45,5 @@ app=$!
 # Debian's own Python, which has the AT-SPI bindings.
 timeout 60 /usr/bin/python3 "$here/read_tree.py" || fail "the tree as a screen reader reads it"
 
-kill -TERM "$app"
-wait "$app"
-status_code=$?
-app=""
-[ "$status_code" -eq 143 ] || fail "exit code $status_code after SIGTERM, expected 143"
+ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM with exit code 143"

@@ -9,7 +9,7 @@ dpi="$1"
 wm="$2"
 binary="$3"
 shots="${4:-}"
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 fail_at() { fail "at $dpi dpi under $wm: $*"; }
 
 # Per density: the text height of the form's font in DejaVu Sans, and the font heights of the form

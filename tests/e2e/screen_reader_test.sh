@@ -8,8 +8,8 @@
 grown="$1"
 timers="${2:-2000}"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/e2e.sh"
-source "$here/screen_reader_session.sh"
+source "$here/../support/harness.sh" || exit 1
+source "$here/screen_reader_session.sh" || exit 1
 extra_cleanup() { sr_stop; }
 limit=20
 show_said() { echo "--- said"; cat "$SR_SAID"; }
@@ -44,9 +44,5 @@ pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
   { show_said; fail "the status bar said \"$status\""; }
 echo "ok: read status bar: \"$status\""
 
-kill -TERM "$app"
-wait "$app"
-status_code=$?
-app=""
-[ "$status_code" -eq 143 ] || fail "exit code $status_code after SIGTERM, expected 143"
+ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM"

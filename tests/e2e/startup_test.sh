@@ -6,7 +6,7 @@
 set -uo pipefail
 launcher="$1"
 binary="$2"
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 
 xsession_start openbox "$work" || fail "no display with openbox"
 "$launcher" 20 "$binary" >"$work/launcher.log" 2>"$work/satovi.log" &

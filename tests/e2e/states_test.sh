@@ -4,7 +4,7 @@
 # window manager answers late. A shaded window keeps its bounds, as a minimised one does.
 #   states_test.sh BOUNDS_REPORTER (the program, printing its bounds whenever they change)
 binary="$1"
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 
 # A configuration of openbox's own that the test changes: a key that toggles the decoration, and
 # later another theme.

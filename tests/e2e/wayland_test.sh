@@ -4,7 +4,7 @@
 # for the Wayland desktop, Xvfb with openbox for its XWayland.
 #   wayland_test.sh BINARY
 binary="$1"
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 weston_pid=""
 extra_cleanup() { [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; }
 
@@ -18,16 +18,6 @@ until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
   [ $SECONDS -ge $deadline ] && fail "weston did not start"
   sleep 0.05
 done
-
-# ends_on_sigterm WHAT: the program started last is running its loop, and SIGTERM closes it.
-ends_on_sigterm() {
-  kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: ended by itself with exit code $?"; }
-  kill -TERM "$app"
-  wait "$app"
-  local status=$?
-  app=""
-  [ "$status" -eq 143 ] || fail "$1: exit code $status after SIGTERM, expected 143"
-}
 
 # Wayland alone. Qt's Wayland plugin and libwayland-client leave allocations at exit, and the
 # plugin is unloaded by then, so a sanitizer build could not even name them: leak checks are off for

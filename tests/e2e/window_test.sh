@@ -9,7 +9,7 @@ wm="$1"
 binary="$2"
 icon="$3"
 here="$(dirname "$0")"
-source "$here/../support/harness.sh"
+source "$here/../support/harness.sh" || exit 1
 
 xsession_start "$wm" "$work" || fail "no display with $wm"
 # The close key comes much later; the bindings it needs must be in place by then.

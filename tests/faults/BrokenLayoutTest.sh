@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program with a broken stored layout shows the "Application Error" box, naming the line,
 # and ends with exit code 1 once the box is answered.
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 xsession_start none "$work" || fail "no display"
 log="$work/satovi.log"

@@ -4,7 +4,7 @@
 # on the form do nothing while the boxes are open, and a close request through the window manager
 # still ends the program at once with exit code 0, however it is made: the frame's close button,
 # Alt+F4 on the form, or the request a taskbar sends (wmctrl -c).
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 limit_ms="$2"  # from the close request to the end of the process
 title="$(basename "$binary")"  # the boxes' caption: the application's title

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT close the program the normal way, promptly, with exit code 128 + the signal's
 # number, and nothing leaked (a sanitizer report would change the exit code).
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 xsession_start none "$work" || fail "no display"
 

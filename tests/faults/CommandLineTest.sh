@@ -4,7 +4,7 @@
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
 # sentence that names it and exit code 1, never with Qt's abort.
 #   CommandLineTest.sh BINARY VERSION
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 version="$2"
 name="$(basename "$binary")"

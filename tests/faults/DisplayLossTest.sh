@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The display going away while the program runs ends it promptly, with a message and a non-zero
 # exit code; a hang or a busy loop would run into the timeout.
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 xsession_start none "$work" || fail "no display"
 log="$work/satovi.log"

@@ -4,7 +4,7 @@
 # written to standard error instead, and the program goes on, neither crashing in Qt nor aborting;
 # a close request still ends it with exit code 0.
 #   MemoryLimitTest.sh STORM_BINARY (a twin that runs out of timers within a second)
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 storm="$1"
 title="$(basename "$storm")"
 xsession_start openbox "$work" || fail "no display with openbox"

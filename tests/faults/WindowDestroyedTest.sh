@@ -3,7 +3,7 @@
 # program as a lost display does: promptly, with a sentence and exit code 1. Also in a storm of
 # error boxes, whose windows go with it.
 #   WindowDestroyedTest.sh BINARY STORM_BINARY (a twin that runs out of timers within a second)
-source "$(dirname "$0")/../support/harness.sh"
+source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 storm="$2"
 xsession_start openbox "$work" || fail "no display with openbox"

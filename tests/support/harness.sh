@@ -3,7 +3,7 @@
 # on exit, and failures that show every log in the work folder.
 set -uo pipefail
 work="$(mktemp -d)"
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh" || exit 1
 app=""
 extra_cleanup() { :; }
 cleanup() {
@@ -40,4 +40,13 @@ outer_bounds() {
 # Waits (at most 20 s) until the window manager has framed that window.
 wait_for_frame() {
   wait_for 20 sh -c "xprop -id $1 _NET_FRAME_EXTENTS | grep -q ="
+}
+# ends_on_sigterm WHAT: the program started last is running its loop, and SIGTERM closes it.
+ends_on_sigterm() {
+  kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: ended by itself with exit code $?"; }
+  kill -TERM "$app"
+  wait "$app"
+  local status=$?
+  app=""
+  [ "$status" -eq 143 ] || fail "$1: exit code $status after SIGTERM, expected 143"
 }
