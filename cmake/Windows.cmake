@@ -4,7 +4,7 @@
 # Every program runs alone: the C and C++ runtimes and winpthreads are linked in, so that it
 # imports only DLLs that Windows ships. No time stamp in the executable, so that the same sources
 # give the same bytes.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
 
 set(SATOVI_DEVELOPERS "the satovi developers")
 set(SATOVI_SUMMARY "Timers that multiply and count themselves")

@@ -17,12 +17,11 @@ file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${STAGE}/LICENSE")
 foreach(name satovi.exe README.md LICENSE)
   file(CHMOD "${STAGE}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
-# A zip's times are local times: written in UTC, they are the same bytes wherever it is built.
-set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
-string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S UTC" UTC)
+# A zip's times are local times: set and written in UTC, they are the same bytes wherever it is
+# built. -X leaves out the extra fields of owners and of the times of last access and change.
+execute_process(COMMAND touch -d @${epoch} satovi.exe README.md LICENSE WORKING_DIRECTORY "${STAGE}")
 file(REMOVE "${OUTPUT}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${CMAKE_COMMAND}" -E tar cf "${OUTPUT}" --format=zip
-                        "--mtime=${mtime}" satovi.exe README.md LICENSE
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC zip -q -X -D "${OUTPUT}" satovi.exe README.md LICENSE
                 WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "could not write ${OUTPUT}")

@@ -109,11 +109,15 @@ void ErrorBoxes::SetText(HWND box, const std::wstring& text) {
 
 std::wstring WithRepeats(const std::wstring& text, std::int64_t repeats) {
   // Grouped by thousands with commas whatever the locale, as the program's other texts are fixed too.
-  std::wstring digits = std::to_wstring(repeats);
-  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), 1, L',');
+  const std::wstring digits = std::to_wstring(repeats);
+  std::wstring result = text;
+  result.append(L" (and ");
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back(L',');
+    result.push_back(digits[i]);
   }
-  return text + L" (and " + digits + L" more)";
+  result.append(L" more)");
+  return result;
 }
 
 }  // namespace win32_backend
