@@ -314,8 +314,10 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       ReportBounds();
       break;  // DefWindowProc sends WM_SIZE and WM_MOVE
     case WM_MOUSEACTIVATE:
-      // While an error box is open, a click on the form or its check box goes nowhere.
-      if (boxes_.Open()) return MA_NOACTIVATEANDEAT;
+      // While an error box is open, a click in the form or on its check box goes nowhere, and the
+      // box keeps the focus. Its frame still closes it (Wine asks this for the window manager's
+      // close request too, as a click on the close box).
+      if (boxes_.Open()) return LOWORD(lparam) == HTCLIENT ? MA_NOACTIVATEANDEAT : MA_NOACTIVATE;
       break;
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
