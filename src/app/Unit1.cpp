@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "platform/FormAccessibility.h"
 #include "platform/RunTime.h"
 
 TForm1* Form1 = nullptr;
@@ -17,9 +18,14 @@ const MethodBinding kMethods[] = {
     MethodOf<&TForm1::Timer1Timer>("Timer1Timer"),
     MethodOf<&TForm1::SpawnedTimerTimer>("SpawnedTimerTimer"),
 };
+// Label1 is the status line; the labels the timers make go into one panel.
+const AccessibleRoleBinding kRoles[] = {
+    {"Label1", AccessibleRole::StatusBar},
+};
+const FormAccessibility kAccessibility{kRoles, "Labels"};
 }  // namespace
 
-const TFormClass TForm1::Class{"TForm1", kUnit1Layout, kFields, kMethods};
+const TFormClass TForm1::Class{"TForm1", kUnit1Layout, kFields, kMethods, &kAccessibility};
 
 void TForm1::FormCreate(TObject* /*Sender*/) { TimerCount = 1; }
 

@@ -5,7 +5,10 @@
 
 #include "AccessibleFormWindow.h"
 #include "AccessiblePaintedControl.h"
+#include "ToQString.h"
+#include "ToQtRole.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 
@@ -23,10 +26,10 @@ QAccessibleInterface* AccessibleLabelGroup::parent() const { return &form_window
 void AccessibleLabelGroup::Index(bool force) const {
   const std::vector<TControl*>& controls = form_.Controls();
   if (!force && controls.size() == indexed_size_) return;
-  const std::vector<const TControl*> stored = AccessibleFormWindow::StoredPaintedControls(form_);
+  const std::vector<const TControl*> named = form_window_.Accessibility().UngroupedControls(form_);
   outside_.clear();
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->Windowed() || std::find(stored.begin(), stored.end(), controls[i]) != stored.end()) {
+    if (controls[i]->Windowed() || std::find(named.begin(), named.end(), controls[i]) != named.end()) {
       outside_.push_back(i);
     }
   }
@@ -85,8 +88,10 @@ QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
 }
 
 QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
-  return kind == QAccessible::Name ? QString::fromLatin1(kName) : QString();
+  return kind == QAccessible::Name ? ToQString(form_window_.Accessibility().run_time_group) : QString();
 }
+
+QAccessible::Role AccessibleLabelGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
 
 QRect AccessibleLabelGroup::rect() const { return QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size()); }
 
@@ -101,7 +106,8 @@ QAccessibleInterface* AccessibleLabelGroup::Label(const TControl& control, std::
   auto [entry, made] = labels_.try_emplace(&control, 0);
   if (made) {
     entry->second = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
-        *const_cast<AccessibleLabelGroup*>(this), window_, form_, control, position, QAccessible::StaticText));
+        *const_cast<AccessibleLabelGroup*>(this), window_, form_, control, position,
+        ToQtRole(form_window_.Accessibility().RoleOf(control))));
   }
   return QAccessible::accessibleInterface(entry->second);
 }

@@ -14,14 +14,13 @@ namespace qt_backend {
 
 class AccessibleFormWindow;
 
-// The labels that the form's program makes at run time, as one panel "Labels" among the form's
-// children, holding them in the order in which the form paints them. However many there are, the
-// form itself keeps a handful of children, which is what a screen reader walks whenever the focus
-// or a window changes. The interfaces of the labels are made when a reader first asks for them.
+// The windowless controls that the form's program makes at run time, as one panel among the
+// form's children, named as the form's class names it (FormAccessibility), holding them in the
+// order in which the form paints them. However many there are, the form itself keeps a handful of
+// children, which is what a screen reader walks whenever the focus or a window changes. The
+// interfaces of the controls are made when a reader first asks for them.
 class AccessibleLabelGroup final : public QAccessibleInterface {
  public:
-  static constexpr const char* kName = "Labels";
-
   AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
   ~AccessibleLabelGroup() override;
   AccessibleLabelGroup(const AccessibleLabelGroup&) = delete;
@@ -38,7 +37,7 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   QString text(QAccessible::Text kind) const override;
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
   QRect rect() const override;
-  QAccessible::Role role() const override { return QAccessible::Pane; }
+  QAccessible::Role role() const override;
   QAccessible::State state() const override;
 
   // Whether the control at that position in the form's list is one of the group's labels.
@@ -53,8 +52,8 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   AccessibleFormWindow& form_window_;
   QWidget& window_;
   const TForm& form_;
-  // Positions of the controls outside the group (the windowed ones and those of the stored layout),
-  // ascending. They are few, and all else in the form's list is a label of the group.
+  // Positions of the controls outside the group (the windowed ones and those the form's class
+  // names), ascending. They are few, and all else in the form's list is a label of the group.
   mutable std::vector<std::size_t> outside_;
   mutable std::size_t indexed_size_ = SIZE_MAX;
   mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;

@@ -18,8 +18,8 @@ namespace qt_backend {
 
 // Tells assistive technology what changes on a form, while Qt's bridge is on and the desktop's
 // switch says a reader is wanted, at most kAnnouncementsPerSecond times a second: a new caption of
-// a control of the form's stored layout (the status line), and each label the program has made
-// since, as a child added to the panel of labels. The labels' own captions, thousands of which
+// a windowless control outside the group of those made at run time (here the status line), and
+// each control the program has made since, as a child added to that group. The labels' own captions, thousands of which
 // change at once, are read when a reader asks, and never announced. While either switch is off it
 // does nothing at all: no timer, no work on any caption change, no interface made.
 class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
