@@ -1,6 +1,7 @@
 #include "FormAccessibility.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Form.h"
 
@@ -46,4 +47,40 @@ std::vector<const TControl*> FormAccessibility::UngroupedControls(const TForm& f
   for (const FieldBinding& field : form.FormClass().fields) add(field.name);
   for (const AccessibleRoleBinding& row : roles) add(row.name);
   return controls;
+}
+
+std::vector<CaptionCount> FormAccessibility::GroupCaptions(const TForm& form, std::size_t* controls) const {
+  std::unordered_map<std::string_view, std::size_t> counts;
+  std::size_t total = 0;
+  for (const TControl* control : form.Controls()) {
+    if (!InRunTimeGroup(form, *control)) continue;
+    ++counts[control->Caption()];
+    ++total;
+  }
+  if (controls != nullptr) *controls = total;
+  std::vector<CaptionCount> captions;
+  captions.reserve(counts.size());
+  for (const auto& [caption, count] : counts) captions.push_back({std::string(caption), count});
+  std::sort(captions.begin(), captions.end(), [](const CaptionCount& a, const CaptionCount& b) {
+    return a.count != b.count ? a.count > b.count : a.caption < b.caption;
+  });
+  return captions;
+}
+
+std::string FormAccessibility::GroupName(const TForm& form) const {
+  std::string name(run_time_group);
+  if (name.empty() || summarize_group == nullptr) return name;
+  std::size_t controls = 0;
+  const std::vector<CaptionCount> captions = GroupCaptions(form, &controls);
+  const std::string summary = summarize_group(form, controls, captions);
+  if (!summary.empty()) name += ": " + summary;
+  return name;
+}
+
+std::string FormAccessibility::DescriptionOf(const TForm& form, const TControl& control) const {
+  for (const AccessibleDescriptionBinding& row : descriptions) {
+    if (row.name == control.Name()) return std::string(row.description);
+  }
+  if (describe_grouped != nullptr && InRunTimeGroup(form, control)) return describe_grouped(control);
+  return {};
 }

@@ -15,10 +15,12 @@ namespace qt_backend {
 class AccessibleFormWindow;
 
 // The windowless controls that the form's program makes at run time, as one panel among the
-// form's children, named as the form's class names it (FormAccessibility), holding them in the
-// order in which the form paints them. However many there are, the form itself keeps a handful of
-// children, which is what a screen reader walks whenever the focus or a window changes. The
-// interfaces of the controls are made when a reader first asks for them.
+// form's children that a reader reads as one object: its name says how many there are and what
+// they show (FormAccessibility::GroupName), and it lists no children, so that what a screen
+// reader walks to review the window (Orca's flat review walks every child and asks each for its
+// text and place) stays a handful of objects however many labels there are. Each label is still
+// found by its place: a hit test on the window or the panel answers with the topmost label there,
+// whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
 class AccessibleLabelGroup final : public QAccessibleInterface {
  public:
   AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
@@ -30,9 +32,9 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override;
-  int childCount() const override;
-  QAccessibleInterface* child(int index) const override;
-  int indexOfChild(const QAccessibleInterface* child) const override;
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
   QAccessibleInterface* childAt(int x, int y) const override;
   QString text(QAccessible::Text kind) const override;
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
@@ -42,6 +44,8 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
 
   // Whether the control at that position in the form's list is one of the group's labels.
   bool Holds(std::size_t position) const;
+  // The name a reader reads, with the group's summary.
+  QString Name() const;
   // The interface of the label at that position in the form's list.
   QAccessibleInterface* Label(const TControl& control, std::size_t position) const;
 

@@ -34,6 +34,7 @@ void FormAnnouncer::Follow() {
     timer_.reset();
     announced_.clear();
     announced_.shrink_to_fit();
+    announced_group_.clear();
     return;
   }
   if (timer_) return;
@@ -41,6 +42,9 @@ void FormAnnouncer::Follow() {
   seen_controls_ = form_.Controls().size();
   for (const TControl* control : FormAccessibility::Of(form_).UngroupedControls(form_)) {
     announced_.emplace_back(control, control->Caption());
+  }
+  if (auto* form = dynamic_cast<AccessibleFormWindow*>(QAccessible::queryAccessibleInterface(&window_))) {
+    if (AccessibleLabelGroup* labels = form->Labels()) announced_group_ = labels->Name();
   }
   timer_ = std::make_unique<QTimer>(&window_);
   timer_->setObjectName(kTimerName);
@@ -68,17 +72,23 @@ void FormAnnouncer::Announce() {
   }
   announced_ = std::move(now);
 
-  // The program only ever adds labels, at the end of the form's list; should the list have shrunk,
-  // what stands past the old end now is still new. Without a group, a new windowless control is
-  // one of the window's own children.
+  // The group's name says how many labels there are and what they show: told when that changed.
+  if (AccessibleLabelGroup* labels = form->Labels()) {
+    QString name = labels->Name();
+    if (name != announced_group_) {
+      QAccessibleEvent name_changed(labels, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&name_changed);
+      announced_group_ = std::move(name);
+    }
+    return;
+  }
+  // Without a group, a new windowless control is one of the window's own children. The program
+  // only ever adds controls, at the end of the form's list; should the list have shrunk, what
+  // stands past the old end now is still new.
   const std::vector<TControl*>& controls = form_.Controls();
-  const std::size_t first_new = std::min(seen_controls_, controls.size());
-  AccessibleLabelGroup* labels = form->Labels();
-  for (std::size_t i = first_new; i < controls.size(); ++i) {
-    const TControl& control = *controls[i];
-    if (labels != nullptr ? !labels->Holds(i) : control.Windowed()) continue;
-    QAccessibleEvent added(labels != nullptr ? labels->Label(control, i) : form->Ungrouped(control),
-                           QAccessible::ObjectCreated);
+  for (std::size_t i = std::min(seen_controls_, controls.size()); i < controls.size(); ++i) {
+    if (controls[i]->Windowed()) continue;
+    QAccessibleEvent added(form->Ungrouped(*controls[i]), QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&added);
   }
   seen_controls_ = controls.size();
