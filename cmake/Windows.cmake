@@ -6,12 +6,18 @@
 # give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
 
+# MinGW's GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
+add_compile_options(-Wno-restrict)
+
 set(SATOVI_DEVELOPERS "the satovi developers")
 set(SATOVI_SUMMARY "Timers that multiply and count themselves")
 
 # The Win32 backend of the class layer: user32, gdi32 and comctl32 (version 6, through the
-# manifest) alone.
+# manifest), and for assistive technology oleacc with COM's ole32 and oleaut32 (its texts).
 add_library(satovi_win32 STATIC
+  src/platform/win32/AccessibleBase.cpp
+  src/platform/win32/AccessibleForm.cpp
+  src/platform/win32/AccessibleGroup.cpp
   src/platform/win32/CheckBoxWnd.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp
@@ -21,7 +27,7 @@ add_library(satovi_win32 STATIC
   src/platform/win32/Win32Backend.cpp)
 target_compile_definitions(satovi_win32 PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00
                                                WINVER=0x0A00)
-target_link_libraries(satovi_win32 PUBLIC satovi_platform user32 gdi32 comctl32)
+target_link_libraries(satovi_win32 PUBLIC satovi_platform user32 gdi32 comctl32 oleacc ole32 oleaut32 uuid)
 
 # The icon in every size the Linux build's icons have, made from them at build time.
 set(SATOVI_ICON_SIZES 16 22 24 32 48 64 128 256)

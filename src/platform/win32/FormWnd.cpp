@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AccessibleForm.h"
 #include "CheckBoxWnd.h"
 #include "ErrorBoxes.h"
 #include "FontCache.h"
@@ -91,6 +92,12 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
 }
 
 FormWnd::~FormWnd() {
+  // Readers may hold the form's objects longer than it lives: from now on they answer as
+  // disconnected ones do.
+  if (accessible_ != nullptr) {
+    accessible_->Disconnect();
+    accessible_->Release();
+  }
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -332,6 +339,12 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(Background());
     }
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) == static_cast<LONG>(OBJID_CLIENT)) {
+        if (accessible_ == nullptr) accessible_ = new AccessibleForm(this);
+        return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
+      }
+      break;
     case WM_DPICHANGED:
       FollowDensity(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;

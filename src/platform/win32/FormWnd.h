@@ -11,6 +11,7 @@ class TForm;
 
 namespace win32_backend {
 
+class AccessibleForm;
 class ErrorBoxes;
 class FontCache;
 
@@ -69,6 +70,7 @@ class FormWnd final : public FormWindow {
   HBRUSH background_ = nullptr;
   COLORREF background_color_ = 0;
   int dpi_;
+  AccessibleForm* accessible_ = nullptr;  // made when first asked for; one reference held here
 };
 
 }  // namespace win32_backend

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <string>
@@ -124,7 +125,15 @@ void Win32Backend::Quit() {
 int RunProgram(int /*argc*/, char* /*argv*/[], void (*entry)(), std::size_t timer_capacity) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  win32_backend::Win32Backend backend;
-  SteadyClock clock;
-  return RunApplication(backend, clock, win32_backend::ExecutableName(), entry, timer_capacity);
+  // A single-threaded apartment: a screen reader's calls to the form's accessible objects arrive
+  // through the message loop, between ticks.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int code;
+  {
+    win32_backend::Win32Backend backend;
+    SteadyClock clock;
+    code = RunApplication(backend, clock, win32_backend::ExecutableName(), entry, timer_capacity);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
 }

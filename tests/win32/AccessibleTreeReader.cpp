@@ -1,0 +1,133 @@
+// Reads satovi's window as a screen reader on Windows does: AccessibleObjectFromWindow on the form
+// titled Form1 (waiting up to 20 s for it), then every child, one line each:
+//   form role=10 name="Form1" children=3 at=536,397,559,348
+//   child 1 role=44 name="CheckBox1" at=...
+//   child 2 role=23 name="Broj satova u programu: 5, broj kontrola: 7" at=...
+//   child 3 role=20 name="Labels: ..." children=4 at=...
+//   label 1 role=41 name="5" at=...
+// With --status it prints the status bar's name alone. Exit code 1 with a message when a call
+// fails.
+#include <windows.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Narrow(const wchar_t* text, int length = -1) {
+  if (text == nullptr) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, narrow.data(), size, nullptr, nullptr);
+  if (length < 0 && !narrow.empty()) narrow.pop_back();
+  return narrow;
+}
+
+[[noreturn]] void Fail(const char* what, HRESULT result) {
+  std::printf("error: %s (0x%08lx)\n", what, static_cast<unsigned long>(result));
+  std::exit(1);
+}
+
+VARIANT Id(long id) {
+  VARIANT variant;
+  VariantInit(&variant);
+  variant.vt = VT_I4;
+  variant.lVal = id;
+  return variant;
+}
+
+// One object or simple element: "role=.. name=".." at=..".
+std::string Describe(IAccessible* object, long id) {
+  const VARIANT child = Id(id);
+  VARIANT role;
+  VariantInit(&role);
+  HRESULT result = object->get_accRole(child, &role);
+  if (FAILED(result)) Fail("get_accRole", result);
+  BSTR name = nullptr;
+  result = object->get_accName(child, &name);
+  if (FAILED(result)) Fail("get_accName", result);
+  long left = 0, top = 0, width = 0, height = 0;
+  result = object->accLocation(&left, &top, &width, &height, child);
+  if (FAILED(result)) Fail("accLocation", result);
+  char line[160];
+  std::snprintf(line, sizeof(line), "role=%ld name=\"", role.vt == VT_I4 ? role.lVal : -1L);
+  std::string text = line + Narrow(name) + "\"";
+  std::snprintf(line, sizeof(line), " at=%ld,%ld,%ld,%ld", left, top, width, height);
+  SysFreeString(name);
+  return text + line;
+}
+
+long ChildCount(IAccessible* object) {
+  long count = 0;
+  const HRESULT result = object->get_accChildCount(&count);
+  if (FAILED(result)) Fail("get_accChildCount", result);
+  return count;
+}
+
+// The child's own object, or null for a simple element.
+IAccessible* ChildObject(IAccessible* parent, long id) {
+  IDispatch* dispatch = nullptr;
+  const HRESULT result = parent->get_accChild(Id(id), &dispatch);
+  if (FAILED(result)) Fail("get_accChild", result);
+  if (dispatch == nullptr) return nullptr;
+  IAccessible* child = nullptr;
+  const HRESULT query = dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child));
+  dispatch->Release();
+  if (FAILED(query)) Fail("QueryInterface(IAccessible)", query);
+  return child;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool status_only = argc > 1 && std::strcmp(argv[1], "--status") == 0;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND form = nullptr;
+  for (int i = 0; i < 200 && form == nullptr; ++i) {
+    form = FindWindowW(nullptr, L"Form1");
+    if (form == nullptr) Sleep(100);
+  }
+  if (form == nullptr) Fail("no window titled Form1", E_FAIL);
+  IAccessible* root = nullptr;
+  const HRESULT result = AccessibleObjectFromWindow(form, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                    reinterpret_cast<void**>(&root));
+  if (FAILED(result) || root == nullptr) Fail("AccessibleObjectFromWindow", result);
+  const long children = ChildCount(root);
+  if (!status_only) std::printf("form %s children=%ld\n", Describe(root, CHILDID_SELF).c_str(), children);
+  for (long id = 1; id <= children; ++id) {
+    IAccessible* child = ChildObject(root, id);
+    if (child == nullptr) {
+      const std::string line = Describe(root, id);
+      if (status_only) {
+        if (line.rfind("role=23 ", 0) == 0) {
+          BSTR name = nullptr;
+          root->get_accName(Id(id), &name);
+          std::printf("%s\n", Narrow(name).c_str());
+          SysFreeString(name);
+        }
+      } else {
+        std::printf("child %ld %s\n", id, line.c_str());
+      }
+      continue;
+    }
+    if (!status_only) {
+      const long grandchildren = ChildCount(child);
+      std::printf("child %ld %s children=%ld\n", id, Describe(child, CHILDID_SELF).c_str(), grandchildren);
+      for (long label = 1; label <= grandchildren; ++label) {
+        IAccessible* object = ChildObject(child, label);
+        if (object != nullptr) {
+          std::printf("label %ld (an object) %s\n", label, Describe(object, CHILDID_SELF).c_str());
+          object->Release();
+        } else {
+          std::printf("label %ld %s\n", label, Describe(child, label).c_str());
+        }
+      }
+    }
+    child->Release();
+  }
+  root->Release();
+  CoUninitialize();
+  return 0;
+}
