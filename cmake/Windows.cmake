@@ -47,14 +47,15 @@ configure_file(resources/windows/satovi.rc.in ${CMAKE_CURRENT_BINARY_DIR}/satovi
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/satovi.rc PROPERTIES OBJECT_DEPENDS
                             "${SATOVI_ICON};${SATOVI_MANIFEST}")
 
-# A program on the backend, with the program's resources: the executable and its test twins.
-function(satovi_windows_program target)
+# A program on the backend, with the program's resources: the executable and its test twins, each
+# with the form of its unit library.
+function(satovi_windows_program target unit)
   add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${CMAKE_BINARY_DIR}/satovi.rc)
-  target_link_libraries(${target} PRIVATE satovi_unit1 satovi_win32)
+  target_link_libraries(${target} PRIVATE ${unit} satovi_win32)
   # Room for a stack of nested error boxes, each a level of message loops.
   target_link_options(${target} PRIVATE -Wl,--stack,16777216)
 endfunction()
-satovi_windows_program(satovi)
+satovi_windows_program(satovi satovi_unit1)
 
 # The zip: the executable, the README and the licence, every time in it that of SOURCE_DATE_EPOCH
 # (or of the last commit), the files in a fixed order.

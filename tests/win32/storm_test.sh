@@ -7,9 +7,13 @@
 # window, which is the newest box, as on Windows: the form cannot be activated past its boxes.)
 #   storm_test.sh SATOVI_STORM_EXE LIMIT_MS
 source "$(dirname "$0")/wine_harness.sh" || exit 1
-exe="$1"
 limit_ms="$2"  # from the close request to the end of the process
-title="$(basename "$exe" .exe)"  # the boxes' caption: the application's title
+# Under a name in capitals with a letter beyond ASCII: the boxes' caption is the application's
+# title, the name without its extension, all but its first letter lowered by Windows' full rule.
+exe="$work/STÜRM.EXE"
+cp "$1" "$exe"
+title="Stürm"
+export LC_ALL=C.UTF-8  # the file name reaches Wine as UTF-8
 wine_prepare
 xsession_start openbox "$work" || fail "no display with openbox"
 
