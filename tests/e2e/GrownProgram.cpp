@@ -5,7 +5,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/Program.h"
 
 namespace {
 
@@ -27,5 +27,5 @@ void Entry() {
 
 int main(int argc, char* argv[]) {
   if (argc > 1) g_timers = std::atoi(argv[1]);
-  return qt_backend::RunProgram(argc, argv, Entry);
+  return RunProgram(argc, argv, Entry);
 }
