@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AccessibleForm.h"
 #include "CheckBoxWnd.h"
@@ -48,13 +49,11 @@ RECT FrameAround(const RECT& client, int dpi) {
   return rect;
 }
 
-const wchar_t* RegisterFormClass(std::string_view name) {
-  static std::wstring registered[4];
-  static int count = 0;
-  const std::wstring wide = Widen(name.empty() ? std::string_view("TForm") : name);
-  for (int i = 0; i < count; ++i) {
-    if (registered[i] == wide) return registered[i].c_str();
-  }
+// The window class of a form class, registered the first time a form of it is made.
+std::wstring RegisterFormClass(std::string_view name) {
+  static std::vector<std::wstring> registered;
+  std::wstring wide = Widen(name.empty() ? std::string_view("TForm") : name);
+  if (std::find(registered.begin(), registered.end(), wide) != registered.end()) return wide;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
@@ -67,20 +66,17 @@ const wchar_t* RegisterFormClass(std::string_view name) {
   window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                        LR_DEFAULTCOLOR));
-  const int slot = std::min(count, 3);
-  registered[slot] = wide;
-  window_class.lpszClassName = registered[slot].c_str();
-  RegisterClassExW(&window_class);
-  if (count < 4) ++count;
-  return registered[slot].c_str();
+  window_class.lpszClassName = wide.c_str();
+  if (RegisterClassExW(&window_class) != 0) registered.push_back(wide);
+  return wide;
 }
 
 }  // namespace
 
 FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
     : form_(form), fonts_(fonts), boxes_(boxes), dpi_(SystemPixelsPerInch()) {
-  const wchar_t* class_name = RegisterFormClass(form.FormClass().name);
-  window_ = CreateWindowExW(0, class_name, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+  const std::wstring class_name = RegisterFormClass(form.FormClass().name);
+  window_ = CreateWindowExW(0, class_name.c_str(), L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) throw EOutOfResources("Error creating window");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -92,6 +88,7 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
 }
 
 FormWnd::~FormWnd() {
+  if (on_destroy_) on_destroy_();
   // Readers may hold the form's objects longer than it lives: from now on they answer as
   // disconnected ones do.
   if (accessible_ != nullptr) {
@@ -204,6 +201,7 @@ HBRUSH FormWnd::Background() {
 
 void FormWnd::Paint() {
   const std::int64_t begin_ns = ThreadCpuNs();
+  const auto begin = std::chrono::steady_clock::now();
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
   const RECT area = paint.rcPaint;
@@ -260,8 +258,12 @@ void FormWnd::Paint() {
     }
   }
   EndPaint(window_, &paint);
-  paint_cost_ns_ = ThreadCpuNs() - begin_ns;
+  // The repaint's cost is its processor time, which Windows counts in steps of its scheduler's
+  // tick (15.6 ms by default), so a short repaint may count as a whole step: where the wall time
+  // is less, it stands in.
   painted_ = std::chrono::steady_clock::now();
+  const auto wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(painted_ - begin).count();
+  paint_cost_ns_ = std::min<std::int64_t>(ThreadCpuNs() - begin_ns, wall_ns);
 }
 
 void FormWnd::ReportBounds() {

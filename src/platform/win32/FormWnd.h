@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Backend.h"
 
@@ -40,6 +41,9 @@ class FormWnd final : public FormWindow {
   // calls it at the end of each slice.
   void Flush();
 
+  // Called as the window goes.
+  void OnDestroy(std::function<void()> on_destroy) { on_destroy_ = std::move(on_destroy); }
+
   HWND Handle() const { return window_; }
   TForm& Form() const { return form_; }
   FontCache& Fonts() const { return fonts_; }
@@ -70,7 +74,8 @@ class FormWnd final : public FormWindow {
   HBRUSH background_ = nullptr;
   COLORREF background_color_ = 0;
   int dpi_;
-  AccessibleForm* accessible_ = nullptr;  // made when first asked for; one reference held here
+  AccessibleForm* accessible_ = nullptr;
+  std::function<void()> on_destroy_;  // made when first asked for; one reference held here
 };
 
 }  // namespace win32_backend

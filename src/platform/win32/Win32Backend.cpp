@@ -17,30 +17,6 @@
 namespace win32_backend {
 namespace {
 
-// The main form's window, which tells the backend when it goes.
-class MainFormWnd final : public FormWindow {
- public:
-  MainFormWnd(std::unique_ptr<FormWnd> window, Win32Backend& backend) : window_(std::move(window)), backend_(backend) {}
-  ~MainFormWnd() override { backend_.Forget(window_.get()); }
-  void SetCaption(std::string_view caption) override { window_->SetCaption(caption); }
-  void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { window_->SetBounds(l, t, w, h); }
-  TSize FrameSize() const override { return window_->FrameSize(); }
-  void SetColor(TColor color) override { window_->SetColor(color); }
-  void Show() override { window_->Show(); }
-  void Invalidate(const TRect& rect) override { window_->Invalidate(rect); }
-  void InvalidateAll() override { window_->InvalidateAll(); }
-  FormWnd& Window() const { return *window_; }
-
- private:
-  std::unique_ptr<FormWnd> window_;
-  Win32Backend& backend_;
-};
-
-FormWnd& WindowOf(FormWindow& window) {
-  if (auto* main = dynamic_cast<MainFormWnd*>(&window)) return main->Window();
-  return static_cast<FormWnd&>(window);
-}
-
 // The executable's file name without its folder, the rest after its first character in lower case by
 // Windows' full rule (the layer then cuts the extension).
 std::string ExecutableName() {
@@ -66,13 +42,15 @@ Win32Backend::~Win32Backend() = default;
 
 std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
   auto window = std::make_unique<FormWnd>(form, fonts_, boxes_);
-  if (main_window_ != nullptr) return window;
-  main_window_ = window.get();
-  return std::make_unique<MainFormWnd>(std::move(window), *this);
+  if (main_window_ == nullptr) {
+    main_window_ = window.get();
+    window->OnDestroy([this, raw = window.get()] { Forget(raw); });
+  }
+  return window;
 }
 
 std::unique_ptr<ControlWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWnd>(check_box, WindowOf(parent).Handle(), fonts_);
+  return std::make_unique<CheckBoxWnd>(check_box, static_cast<FormWnd&>(parent).Handle(), fonts_);
 }
 
 void Win32Backend::Forget(const FormWnd* window) {
