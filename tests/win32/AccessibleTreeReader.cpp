@@ -5,12 +5,14 @@
 //   child 2 role=23 name="Broj satova u programu: 5, broj kontrola: 7" at=...
 //   child 3 role=20 name="Labels: ..." children=4 at=...
 //   label 1 role=41 name="5" at=...
-// With --status it prints the status bar's name alone. Exit code 1 with a message when a call
-// fails.
+// With --status it prints the status bar's name alone; with --events SECONDS, how many times the
+// form told in that time that a child's name changed, by child: "child 2 named 12 times". Exit code
+// 1 with a message when a call fails.
 #include <windows.h>
 #include <oleacc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,6 +81,31 @@ IAccessible* ChildObject(IAccessible* parent, long id) {
   return child;
 }
 
+long g_name_changes[16] = {};
+
+void CALLBACK NameChanged(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT && child > 0 && child < 16) ++g_name_changes[child];
+}
+
+// Counts the form's name changes for that many seconds, pumping messages as a reader's thread does.
+void CountNameChanges(HWND form, int seconds) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(form, &process);
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, NameChanged, process,
+                                       0, WINEVENT_OUTOFCONTEXT);
+  if (hook == nullptr) Fail("SetWinEventHook", E_FAIL);
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+  while (GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  UnhookWinEvent(hook);
+  for (long child = 1; child < 16; ++child) {
+    if (g_name_changes[child] > 0) std::printf("child %ld named %ld times\n", child, g_name_changes[child]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +121,11 @@ int main(int argc, char** argv) {
   const HRESULT result = AccessibleObjectFromWindow(form, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                                     reinterpret_cast<void**>(&root));
   if (FAILED(result) || root == nullptr) Fail("AccessibleObjectFromWindow", result);
+  if (argc > 2 && std::strcmp(argv[1], "--events") == 0) {
+    CountNameChanges(form, std::atoi(argv[2]));
+    root->Release();
+    return 0;
+  }
   const long children = ChildCount(root);
   if (!status_only) std::printf("form %s children=%ld\n", Describe(root, CHILDID_SELF).c_str(), children);
   for (long id = 1; id <= children; ++id) {

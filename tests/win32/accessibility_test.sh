@@ -2,7 +2,8 @@
 # satovi.exe under Wine read as a screen reader on Windows reads it (MSAA, through Wine's oleacc):
 # the form holds the check box (the system's own object), the status line as its status bar, and
 # one grouping "Labels" with every number as a static text with its caption and its place inside
-# the form; the status line's count grows ten times a second.
+# the form; the status line's count grows ten times a second, and its change is told to readers
+# four times a second.
 #   accessibility_test.sh SATOVI_EXE ACCESSIBLE_TREE_READER_EXE
 source "$(dirname "$0")/wine_harness.sh" || exit 1
 exe="$1"
@@ -43,10 +44,15 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 rate=$(( (second - first) * 10000 / elapsed_ms ))  # in tenths per second
 [ "$rate" -ge 80 ] && [ "$rate" -le 110 ] || fail "the status line counted from $first to $second in $elapsed_ms ms"
 
+# The status line's changes told to readers, four times a second (it changes ten times).
+events="$("$wine" "$reader" --events 3 2>&1 | tr -d '\r')"
+told="$(sed -n 's/^child 2 named \([0-9]*\) times$/\1/p' <<<"$events")"
+[ -n "$told" ] && [ "$told" -ge 9 ] && [ "$told" -le 15 ] || fail "the status line's changes were told: ${events:-never}"
+
 wmctrl -i -c "$form"
 wait_for 10 sh -c "! kill -0 $app" || fail "still running 10 s after the close request"
 wait "$app"
 code=$?
 app=""
 [ "$code" -eq 0 ] || fail "exit code $code"
-echo "ok: $(head -n 1 <<<"$tree"); $(sed -n 2p <<<"$tree"); $count labels in the grouping; status from $first to $second in $elapsed_ms ms"
+echo "ok: $(head -n 1 <<<"$tree"); $(sed -n 2p <<<"$tree"); $count labels in the grouping; status from $first to $second in $elapsed_ms ms, its change told $told times in 3 s"

@@ -26,6 +26,20 @@ void AccessibleForm::Disconnect() {
   if (group_ != nullptr) group_->Disconnect();
 }
 
+void AccessibleForm::Announce() {
+  if (Window() == nullptr) return;
+  const std::vector<Child> children = Children();
+  announced_.resize(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (children[i].control == nullptr) continue;
+    const std::string_view caption = children[i].control->Caption();
+    if (announced_[i] && *announced_[i] == caption) continue;
+    const bool first = !announced_[i];
+    announced_[i] = std::string(caption);
+    if (!first) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window()->Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
+  }
+}
+
 std::vector<AccessibleForm::Child> AccessibleForm::Children() const {
   std::vector<Child> children;
   if (Window() == nullptr) return children;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "AccessibleBase.h"
@@ -20,6 +22,10 @@ class AccessibleForm final : public AccessibleBase {
   ~AccessibleForm() override;
 
   void Disconnect() override;
+  // Tells readers of the texts outside the group that changed since the last call
+  // (EVENT_OBJECT_NAMECHANGE): the status line's new count, say. The first call only takes note.
+  void Announce();
+  static constexpr int kAnnouncementsPerSecond = 4;  // as the Linux build announces
 
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
@@ -43,6 +49,7 @@ class AccessibleForm final : public AccessibleBase {
   static HRESULT ObjectOf(HWND window, IDispatch** object);
 
   AccessibleGroup* group_ = nullptr;  // one reference held here
+  std::vector<std::optional<std::string>> announced_;  // by child, the caption last told
 };
 
 }  // namespace win32_backend

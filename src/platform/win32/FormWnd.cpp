@@ -22,6 +22,7 @@ namespace {
 constexpr int kFrameMs = 33;
 constexpr int kPaintShareDivisor = 20;
 constexpr UINT_PTR kFlushTimer = 1;
+constexpr UINT_PTR kAnnounceTimer = 2;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
 std::int64_t ThreadCpuNs() {
@@ -312,6 +313,10 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       Paint();
       return 0;
     case WM_TIMER:
+      if (wparam == kAnnounceTimer) {
+        if (accessible_ != nullptr) accessible_->Announce();
+        return 0;
+      }
       if (wparam == kFlushTimer) {
         KillTimer(window_, kFlushTimer);
         flush_pending_ = false;
@@ -343,7 +348,13 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_GETOBJECT:
       if (static_cast<LONG>(lparam) == static_cast<LONG>(OBJID_CLIENT)) {
-        if (accessible_ == nullptr) accessible_ = new AccessibleForm(this);
+        if (accessible_ == nullptr) {
+          // From the first reader's question on, the changes are told as they come; before it,
+          // nothing of this costs anything.
+          accessible_ = new AccessibleForm(this);
+          accessible_->Announce();
+          SetTimer(window_, kAnnounceTimer, 1000 / AccessibleForm::kAnnouncementsPerSecond, nullptr);
+        }
         return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
       }
       break;
