@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Under Wine, the program with a form grown to thousands of labels, so that its ticks take more
-# than all of its time: the window still repaints the status line, a click on the check box still
+# than all of its time (at 9,500 its status line counts some 7 a second, not 10): the window still repaints the status line, a click on the check box still
 # freezes the labels, and a close request ends the program within the limit.
 #   overload_test.sh SATOVI_GROWN_EXE TIMERS LIMIT_MS
 source "$(dirname "$0")/wine_harness.sh" || exit 1
