@@ -10,6 +10,8 @@ struct StoredProperty;
 // stored properties. Each class registers itself in its .cpp, beside its table of properties:
 //   [[maybe_unused]] const bool kRegistered = ComponentClass::Register<TLabel>("TLabel");
 // The layer's library is linked whole (CMakeLists.txt), so that no registration is left behind.
+// A new class thus touches its own file pair, the layer's list of sources in CMakeLists.txt, and
+// the round-trip cases of its rows with its table in tests/core/FormReaderTest.cpp.
 struct ComponentClass {
   std::string_view name;
   TComponent* (*create)(TComponent* owner);
