@@ -39,8 +39,9 @@ void TForm::Loaded() {
   // area follow it.
   const int text_height = metrics.TextExtent(Font(), "0").cy;
   if (text_height_ > 0 && text_height != text_height_) {
-    TRect extent;  // the right and bottom edges of the controls as stored
+    TRect extent;  // the right and bottom edges of the shown controls as stored
     for (const TControl* control : Controls()) {
+      if (!control->Visible()) continue;
       const TRect bounds = control->BoundsRect();
       extent.right = std::max(extent.right, bounds.right);
       extent.bottom = std::max(extent.bottom, bounds.bottom);
@@ -70,19 +71,21 @@ void TForm::ScaleClientArea(int numerator, int denominator, const TRect& stored_
   // The client area grows with the controls it holds, by the same rule; the form keeps its place,
   // and the frame its widths. The frame may have grown with the density (a title bar in the
   // screen's font) and left less of the stored outer size than the layout was made for: then the
-  // client area still holds the lowest and the rightmost control, with the margin the layout gives
-  // them under the frame scaled back to the stored density.
+  // client area still holds the lowest and the rightmost shown control, with the margin the layout
+  // gives them under the frame scaled back to the stored density.
   const TSize frame = window_ ? window_->FrameSize() : TSize{};
-  auto client = [&](std::int32_t outer, std::int32_t frame_size, std::int32_t far_edge) {
-    std::int32_t stored = outer - frame_size;
-    if (stored < far_edge) {
-      const std::int32_t margin = outer - MulDiv(frame_size, denominator, numerator) - far_edge;
-      stored = far_edge + std::max(0, margin);
+  auto outer_size = [&](std::int32_t outer, std::int32_t frame_size, std::int32_t far_edge) {
+    std::int64_t client = std::int64_t{outer} - frame_size;
+    if (client < far_edge) {
+      const std::int64_t margin = std::int64_t{outer} - MulDiv(frame_size, denominator, numerator) - far_edge;
+      client = far_edge + std::max<std::int64_t>(0, margin);
     }
-    return MulDiv(stored, numerator, denominator);
+    const auto scaled = MulDiv(static_cast<std::int32_t>(std::clamp<std::int64_t>(client, INT32_MIN, INT32_MAX)),
+                               numerator, denominator);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{scaled} + frame_size, INT32_MIN, INT32_MAX));
   };
-  SetBounds(Left(), Top(), client(Width(), frame.cx, stored_extent.right) + frame.cx,
-            client(Height(), frame.cy, stored_extent.bottom) + frame.cy);
+  SetBounds(Left(), Top(), outer_size(Width(), frame.cx, stored_extent.right),
+            outer_size(Height(), frame.cy, stored_extent.bottom));
 }
 
 void TForm::SetColor(TColor color) {
