@@ -6,9 +6,6 @@
 # give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
 
-# MinGW's GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
-add_compile_options(-Wno-restrict)
-
 set(SATOVI_DEVELOPERS "the satovi developers")
 set(SATOVI_SUMMARY "Timers that multiply and count themselves")
 

@@ -14,6 +14,7 @@
 #include "platform/win32/FormWnd.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
+#include "support/ManualClock.h"
 
 namespace {
 
