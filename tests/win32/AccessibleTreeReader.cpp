@@ -7,7 +7,8 @@
 //   label 1 role=41 name="5" at=...
 // With --status it prints the status bar's name alone; with --events SECONDS, how many times the
 // form told in that time that a child's name changed, by child: "child 2 named 12 times". Exit code
-// 1 with a message when a call fails.
+// 1 with a message when a call fails. With --hit X Y, what a hit test at that point of the screen
+// finds, down to a simple element: "hit role=20 name=..." then "hit role=41 name=...".
 #include <windows.h>
 #include <oleacc.h>
 
@@ -121,6 +122,31 @@ int main(int argc, char** argv) {
   const HRESULT result = AccessibleObjectFromWindow(form, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                                     reinterpret_cast<void**>(&root));
   if (FAILED(result) || root == nullptr) Fail("AccessibleObjectFromWindow", result);
+  if (argc > 3 && std::strcmp(argv[1], "--hit") == 0) {
+    IAccessible* at = root;
+    at->AddRef();
+    for (int depth = 0; depth < 4; ++depth) {
+      VARIANT found;
+      VariantInit(&found);
+      const HRESULT hit = at->accHitTest(std::atol(argv[2]), std::atol(argv[3]), &found);
+      if (FAILED(hit)) Fail("accHitTest", hit);
+      if (found.vt == VT_I4) {
+        std::printf("hit %s\n", Describe(at, found.lVal).c_str());
+        break;
+      }
+      if (found.vt != VT_DISPATCH) break;
+      IAccessible* child = nullptr;
+      found.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child));
+      found.pdispVal->Release();
+      if (child == nullptr) Fail("QueryInterface(IAccessible)", E_NOINTERFACE);
+      std::printf("hit %s\n", Describe(child, CHILDID_SELF).c_str());
+      at->Release();
+      at = child;
+    }
+    at->Release();
+    root->Release();
+    return 0;
+  }
   if (argc > 2 && std::strcmp(argv[1], "--events") == 0) {
     CountNameChanges(form, std::atoi(argv[2]));
     root->Release();

@@ -3,7 +3,7 @@
 # the form holds the check box (the system's own object), the status line as its status bar, and
 # one grouping "Labels" with every number as a static text with its caption and its place inside
 # the form; the status line's count grows ten times a second, and its change is told to readers
-# four times a second.
+# four times a second; a hit test finds a label and the status line by their places.
 #   accessibility_test.sh SATOVI_EXE ACCESSIBLE_TREE_READER_EXE
 source "$(dirname "$0")/wine_harness.sh" || exit 1
 exe="$1"
@@ -32,6 +32,15 @@ announced="$(grep '^child 3' <<<"$tree" | sed 's/.*children=//')"
 outside="$(grep '^label ' <<<"$tree" | sed 's/.* at=//' | awk -F, -v x="$cx" -v y="$cy" -v w="$cw" -v h="$ch" \
   '$1 < x || $2 < y || $1 >= x + w || $2 >= y + h { n++ } END { print n + 0 }')"
 [ "$outside" -eq 0 ] || fail "$outside labels placed outside the form's client area"
+
+# A hit test finds a label, in the grouping, by its place, and the status line by its own.
+read -r lx ly lw lh < <(grep -m 1 '^label ' <<<"$tree" | sed 's/.* at=//; s/,/ /g')
+hits="$("$wine" "$reader" --hit $((lx + 1)) $((ly + lh / 2)) 2>&1 | tr -d '\r')"
+grep -Eq '^hit role=20 name="Labels' <<<"$hits" && grep -Eq '^hit role=41 name="[0-9]+"' <<<"$hits" ||
+  fail "a hit test at the first label's place found: $hits"
+read -r sx sy sw sh < <(grep '^child 2 ' <<<"$tree" | sed 's/.* at=//; s/,/ /g')
+hits="$("$wine" "$reader" --hit $((sx + sw / 2)) $((sy + sh / 2)) 2>&1 | tr -d '\r')"
+grep -Eq '^hit role=23 name="Broj satova' <<<"$hits" || fail "a hit test at the status line found: $hits"
 
 # The status line's rate: ten a second, read through the reader twice.
 status_count() { "$wine" "$reader" --status 2>/dev/null | tr -d '\r' | sed -n 's/^Broj satova u programu: \([0-9]*\),.*/\1/p'; }
