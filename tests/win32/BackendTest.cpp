@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
@@ -66,6 +68,47 @@ TEST(FontCache, NumbersMeasureAsGdiMeasuresThemWhole) {
     SelectObject(dc, old);
     DeleteDC(dc);
   }
+}
+
+// The face a font of the cache asks for (GDI then maps it onto one it has: Wine draws MS Sans
+// Serif in a stand-in).
+std::wstring AskedFace(HFONT font) {
+  LOGFONTW log{};
+  GetObjectW(font, sizeof(log), &log);
+  return log.lfFaceName;
+}
+
+int CALLBACK AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
+  reinterpret_cast<std::vector<std::wstring>*>(faces)->push_back(font->lfFaceName);
+  return 1;
+}
+
+// A face that is installed is asked for as it is named; one that is not, as the system's message
+// font. (Wine installs no "MS Sans Serif" family and draws that name in a stand-in: the program
+// there takes the message font's face.)
+TEST(FontCache, AnInstalledFaceAsNamedAndAMissingOneAsTheMessageFonts) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  std::vector<std::wstring> faces;
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(dc, &all, AddFace, reinterpret_cast<LPARAM>(&faces), 0);
+  DeleteDC(dc);
+  const auto installed = std::find_if(faces.begin(), faces.end(), [&](const std::wstring& face) {
+    return !face.empty() && face[0] != L'@' && face != metrics.lfMessageFont.lfFaceName;
+  });
+  ASSERT_NE(installed, faces.end()) << "no font installed";
+
+  win32_backend::FontCache fonts;
+  TFont font;
+  font.name = Narrow(*installed);
+  EXPECT_EQ(AskedFace(fonts.Get(font).handle), *installed);
+  TFont missing;
+  missing.name = "No Such Face Anywhere";
+  EXPECT_EQ(AskedFace(fonts.Get(missing).handle), metrics.lfMessageFont.lfFaceName);
+  EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).height);
 }
 
 // The program's form in a real window of the backend, on a manual clock.
