@@ -55,6 +55,10 @@ pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
   { show_said; fail "the status bar said \"$status\""; }
 echo "ok: read status bar: \"$status\""
 
+# Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
+# a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).
+# The reader answers the last key within a moment of its speech.
+sleep 1
 ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM"
 

@@ -11,7 +11,9 @@ xsession_start openbox "$work" || fail "no display with openbox"
 private_fonts "$work/fonts" none || fail "no private fontconfig"
 [ -z "$(fc-list)" ] || fail "the private fontconfig still lists fonts"
 
-"$binary" >"$work/program.log" 2>"$work/program-errors.log" &
+# The sanitizer build's leak check would add its list of suppressions to standard error.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0" \
+  "$binary" >"$work/program.log" 2>"$work/program-errors.log" &
 app=$!
 window="$(xsession_wait_for_window Form1)" || fail "no window named Form1"
 wait_for_frame "$window" || fail "the window has no frame"
