@@ -22,7 +22,8 @@ show_said() { echo "--- said"; cat "$SR_SAID"; }
 
 own_pids_prefix || skip "$own_pids_reason"
 mkdir "$work/standin" && cp "$(command -v sleep)" "$work/standin/orca" || fail "no copy of sleep"
-"$work/standin/orca" 600 &
+# No longer than the test's time limit, should the test itself be ended before its cleanup.
+"$work/standin/orca" 180 &
 standin=$!
 wait_for 5 sh -c "[ \"\$(cat /proc/$standin/comm)\" = orca ]" || fail "the stand-in named orca did not start"
 sr_start "$work" || fail "no desktop with speech"
