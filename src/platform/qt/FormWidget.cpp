@@ -1,9 +1,9 @@
 #include "FormWidget.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QWindow>
 #include <ctime>
 
 #include "ToQString.h"
