@@ -13,6 +13,7 @@
 #include "CloseOnSignal.h"
 #include "CommandLine.h"
 #include "Display.h"
+#include "ResourceLimits.h"
 #include "FormWidget.h"
 #include "TickPump.h"
 #include "ToQString.h"
@@ -97,6 +98,12 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     return 1;
   }
+  if (const std::string problem = CheckAddressSpace(); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    return 1;
+  }
+  // From here on Qt starts its threads: the X event reader, the D-Bus connection.
+  const ThreadFailureExit thread_failure(program);
   const bool accessibility_forced_on = AccessibilitySwitch::KeepQtBridgeOn();
   int qt_argc = argc > 0 ? 1 : 0;
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
