@@ -57,8 +57,12 @@ void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
                text.data());
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
-  box.exec();
+  // The line above has said it all when the box cannot be made.
+  try {
+    QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
+    box.exec();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void QtBackend::RunLoop(TApplication& application) {
