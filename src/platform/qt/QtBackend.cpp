@@ -116,6 +116,13 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
     const PlatformFailureExit platform_failure(program);
     qt_app.emplace(qt_argc, qt_argv);
   }
+  // A platform that starts without a screen (linuxfb without a framebuffer) would abort at the
+  // first window.
+  if (QGuiApplication::primaryScreen() == nullptr) {
+    std::fprintf(stderr, "%s: cannot start on the Qt platform \"%s\" (QT_QPA_PLATFORM): it has no screen to open a window on\n",
+                 program, qPrintable(QGuiApplication::platformName()));
+    return 1;
+  }
   QApplication& app = *qt_app;
   ConfigureQt(app);
   const std::string path = QCoreApplication::applicationFilePath().toStdString();
