@@ -14,7 +14,8 @@
 namespace qt_backend {
 namespace {
 
-constexpr int kCloseSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal the program was started from has closed.
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_signal_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_close_signal = 0;
 
@@ -30,7 +31,7 @@ extern "C" void OnCloseSignal(int signal_number) {
 
 CloseOnSignal::CloseOnSignal() {
   if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    std::perror("SIGTERM and SIGINT will not close the window");
+    std::perror("SIGTERM, SIGINT and SIGHUP will not close the window");
     return;
   }
   notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <csignal>
 #include <cstdio>
 
 #include "CheckBoxWidget.h"
@@ -96,6 +97,9 @@ void ConfigureQt(QApplication& app) {
 }
 
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
+  // program goes on rather than being killed by its first line.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const std::optional<int> code = HandleCommandLine(argc, argv)) return *code;
   const char* program = argc > 0 ? argv[0] : "";
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
