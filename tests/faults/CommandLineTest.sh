@@ -14,6 +14,7 @@ dead=229  # a display number that no server holds
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 dead=":$dead"
 out="$work/out" err="$work/err"
+esc=$'\e' bel=$'\a'
 
 # arguments | QT_QPA_PLATFORM | DISPLAY | the end: an exit code, or "runs" (the window opens) | what
 # standard output (out:) or standard error (err:) says
@@ -25,6 +26,7 @@ cases=(
   "-display $dead          |         | $live | runs | err:ignored: \"-display\" \"$dead\""
   "-platform nosuch        |         | $live | runs | err:ignored: \"-platform\" \"nosuch\""
   "-platform offscreen x   |         | $live | runs | err:ignored: \"-platform\" \"offscreen\" \"x\""
+  "${esc}]0;title$bel${esc}[2J a\"b\\c | | $live | runs | err:ignored: \"\\x1b]0;title\\x07\\x1b[2J\" \"a\\\"b\\\\c\""
   "                        | nosuch  | $live | 1    | err:cannot start on the Qt platform \"nosuch\" (QT_QPA_PLATFORM)"
   "                        | xcb     | $dead | 1    | err:cannot open the X display \"$dead\""
   "                        | xcb     |       | 1    | err:DISPLAY is not set"
@@ -36,7 +38,7 @@ for row in "${cases[@]}"; do
   read -r -a arguments <<<"$arguments"
   platform="$(echo $platform)" display="$(echo $display)" end="$(echo $end)"
   says="${says#"${says%%[![:space:]]*}"}"
-  label="'${arguments[*]}' QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
+  label="$(printf '%q ' "${arguments[@]}")QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
   DISPLAY="$display" QT_QPA_PLATFORM="$platform" WAYLAND_DISPLAY='' timeout 20 "$binary" "${arguments[@]}" >"$out" 2>"$err" &
   program=$!
   if [ "$end" = runs ]; then
@@ -54,7 +56,9 @@ for row in "${cases[@]}"; do
   status=$?
   stream="$out"
   [ "${says%%:*}" = err ] && stream="$err"
-  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err"; then
+  # Nothing a terminal would act on: escape sequences in the arguments are shown, not written.
+  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err" ||
+    grep -q "$esc" "$err"; then
     echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\""
     echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"
     failures=$((failures + 1))

@@ -124,7 +124,7 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   // first window.
   if (QGuiApplication::primaryScreen() == nullptr) {
     std::fprintf(stderr, "%s: cannot start on the Qt platform \"%s\" (QT_QPA_PLATFORM): it has no screen to open a window on\n",
-                 program, qPrintable(QGuiApplication::platformName()));
+                 program, qgetenv("QT_QPA_PLATFORM").constData());
     return 1;
   }
   QApplication& app = *qt_app;
