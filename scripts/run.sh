@@ -59,7 +59,8 @@ echo "A screenshot of it is written every 3 seconds to $shots/satovi.png. Stop i
 env --default-signal=INT setsid "$build/satovi" &
 app=$!
 trap 'kill -INT "$app" 2>/dev/null' INT
-trap 'kill -TERM "$app" 2>/dev/null' TERM HUP
+trap 'kill -TERM "$app" 2>/dev/null' TERM
+trap 'kill -HUP "$app" 2>/dev/null' HUP
 while :; do
   status=0
   wait "$app" || status=$?
