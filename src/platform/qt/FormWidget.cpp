@@ -65,8 +65,7 @@ void FormWidget::SetCaption(std::string_view caption) {
 
 void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   // move() places the frame's corner and resize() sets the client area, which is the outer size less
-  // the frame.
-  // At any density the window is no larger than the screen's work area, the part that panels leave.
+  // the frame. At any density the window is no larger than the screen's work area, what panels leave.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize area = screen->availableGeometry().size();
     width = std::min(width, area.width());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,13 +23,19 @@ const char* g_program = "";
 
 void ExitOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if ((type == QtWarningMsg || type == QtCriticalMsg) && message.startsWith(u"QThread::start: Thread creation error")) {
-    // Qt's warning ends with the system's reason in brackets.
-    const qsizetype open = message.indexOf(u'(');
-    const QString reason = open < 0 ? QStringLiteral("no reason given") : message.mid(open + 1).remove(u')');
+    // Qt's warning ends with the system's reason in brackets; with memory short, the sentence
+    // goes without it.
+    QByteArray reason;
+    try {
+      const qsizetype open = message.indexOf(u'(');
+      if (open >= 0) reason = " (" + message.mid(open + 1).remove(u')').toLocal8Bit() + ")";
+    } catch (...) {
+      reason.clear();
+    }
     std::fprintf(stderr,
-                 "%s: cannot go on: the system refused a new thread (%s); a limit on processes (ulimit -u) "
+                 "%s: cannot go on: the system refused a new thread%s; a limit on processes (ulimit -u) "
                  "or on address space (ulimit -v) is reached\n",
-                 g_program, qPrintable(reason));
+                 g_program, reason.constData());
     std::fflush(stderr);
     std::_Exit(1);
   }
