@@ -12,7 +12,7 @@ address_space_limits=1
 [ "${2:-}" = --no-address-space-limits ] && address_space_limits=0
 xsession_start openbox "$work" || fail "no display with openbox"
 err="$work/stderr.log"
-# The program's processes of the rows run as nobody need to reach their folders in here.
+# The rows run as nobody need to reach their folders in here.
 chmod 711 "$work"
 
 # Every run gets a private home, cache and font cache: fontconfig run as root under a memory limit
