@@ -61,10 +61,22 @@ done
 [ "$need_mib" -gt 0 ] || [ "$address_space_limits" = 0 ] ||
   fail "no sentence on the address space needed under any limit up to 256 MiB"
 dead_screen="${DISPLAY%.*}.5"
+# A session bus that takes connections and never answers them.
+python3 -c 'import socket, sys, time
+bus = socket.socket(socket.AF_UNIX)
+bus.bind(sys.argv[1])
+bus.listen(8)
+print(flush=True)
+held = []
+while True: held.append(bus.accept()[0])' "$work/hung-bus" >"$work/hung-bus.ready" &
+hung_bus=$!
+extra_cleanup() { kill "$hung_bus" 2>/dev/null; }
+wait_for 10 test -s "$work/hung-bus.ready" || fail "no session bus that hangs"
 
 # what | environment | run under | end: exit code, or "window SIGNAL CODE" (the window opens, and
-# the signal ends the program with the code) | what standard error says ("closed": it is a pipe
-# that nobody reads) | a check of the window
+# the signal ends the program with the code), or "stuck SIGNAL CODE" (with or without a window
+# after 3 s, the signal ends it so) | what standard error says ("closed": it is a pipe that nobody
+# reads) | a check of the window
 rows=()
 for ((mib = need_mib - 32; address_space_limits && mib < need_mib; mib += 4)); do
   rows+=("address space $mib MiB | | prlimit --as=$((mib << 20)) | 1 | cannot start in $mib MiB of address space (ulimit -v): it needs about $need_mib MiB |")
@@ -84,6 +96,7 @@ rows+=(
   "QT_QPA_PLATFORM=linuxfb, no framebuffer | QT_QPA_PLATFORM=linuxfb:fb=$work/no-fb | | 1 | cannot start on the Qt platform \"linuxfb:fb=$work/no-fb\" (QT_QPA_PLATFORM): it has no screen |"
   "DISPLAY=$dead_screen               | DISPLAY=$dead_screen | | 1 | cannot open the X display \"$dead_screen\" (DISPLAY): the X server there has no screen 5 |"
   "stderr closed, an argument ignored | | closed-stderr | window TERM 143 | closed |"
+  "a session bus that never answers   | DBUS_SESSION_BUS_ADDRESS=unix:path=$work/hung-bus | | stuck TERM 143 | |"
   "SIGHUP                             | | | window HUP 129 | |"
   "SIGQUIT                            | | | window QUIT 131 | |"
 )
@@ -126,9 +139,10 @@ for row in "${rows[@]}"; do
     env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$binary" 2>"$err" &
   fi
   app=$!
-  # A window of this process, or its end, within 10 s.
+  # A window of this process, or its end, within 10 s (3 s where it may be stuck).
   window=""
   deadline=$((SECONDS + 10))
+  [ "${end%% *}" = stuck ] && deadline=$((SECONDS + 3))
   while [ $SECONDS -lt $deadline ] && kill -0 "$app" 2>/dev/null; do
     window="$(xdotool search --all --onlyvisible --pid "$app" --name '^Form1$' 2>/dev/null | head -n 1)"
     [ -n "$window" ] && break
@@ -137,7 +151,7 @@ for row in "${rows[@]}"; do
   result="" problem=""
   if [ -n "$window" ]; then
     read -r _ signal code <<<"$end"
-    [ "${end%% *}" = window ] || problem="a window, expected exit code $end"
+    [ "${end%% *}" = window ] || [ "${end%% *}" = stuck ] || problem="a window, expected exit code $end"
     wait_for_frame "$window"
     size="$(window_size "$window")"
     rss_kib=$(awk '/^VmRSS:/{print $2}' "/proc/$app/status")
@@ -157,6 +171,15 @@ for row in "${rows[@]}"; do
     status=$?
     [ -z "$problem" ] && [ "$status" -ne "${code:-143}" ] && problem="exit code $status after SIG$signal, expected $code"
     result="window $size, SIG$signal: exit code $status after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  elif kill -0 "$app" 2>/dev/null && [ "${end%% *}" = stuck ]; then
+    read -r _ signal code <<<"$end"
+    kill -"$signal" "$app"
+    { for _ in $(seq 100); do kill -0 "$app" || break; sleep 0.02; done; } 2>/dev/null
+    kill -0 "$app" 2>/dev/null && { kill -KILL "$app"; problem="still running 2 s after SIG$signal"; }
+    wait "$app" 2>/dev/null
+    status=$?
+    [ -z "$problem" ] && [ "$status" -ne "$code" ] && problem="exit code $status after SIG$signal, expected $code"
+    result="no window after 3 s, SIG$signal: exit code $status"
   elif kill -0 "$app" 2>/dev/null; then
     kill -KILL "$app"
     wait "$app"

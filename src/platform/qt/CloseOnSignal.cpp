@@ -1,6 +1,7 @@
 #include "CloseOnSignal.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,8 +19,12 @@ namespace {
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_signal_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_close_signal = 0;
+// Until the event loop first runs nothing reads the pipe, and start-up may wait on what does not
+// answer (a session bus that hangs): a signal then ends the process at once.
+volatile std::sig_atomic_t g_loop_reads = 0;
 
 extern "C" void OnCloseSignal(int signal_number) {
+  if (g_loop_reads == 0) _exit(128 + signal_number);
   const int saved_errno = errno;
   if (g_close_signal == 0) g_close_signal = signal_number;
   const char byte = 1;
@@ -35,6 +40,7 @@ CloseOnSignal::CloseOnSignal() {
     return;
   }
   notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+  QTimer::singleShot(0, notifier_.get(), [] { g_loop_reads = 1; });
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
     char bytes[16];
     while (read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
@@ -63,6 +69,7 @@ CloseOnSignal::CloseOnSignal() {
 
 CloseOnSignal::~CloseOnSignal() {
   for (const int signal_number : installed_) std::signal(signal_number, SIG_DFL);
+  g_loop_reads = 0;
   notifier_.reset();
   for (int& fd : g_signal_pipe) {
     if (fd >= 0) close(std::exchange(fd, -1));
