@@ -14,7 +14,7 @@ packages=(
   # the font the window's layout was made for
   fonts-dejavu-core
   # a virtual display with window managers, and tools to drive and photograph it
-  xvfb openbox icewm wmctrl xdotool x11-utils imagemagick
+  xvfb openbox icewm metacity wmctrl xdotool x11-utils imagemagick
   # Qt's Wayland platform and a compositor to test it with
   qt6-wayland weston
   # the accessibility bus and a client that reads the window over it

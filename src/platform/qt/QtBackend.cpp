@@ -15,6 +15,7 @@
 #include "CommandLine.h"
 #include "Display.h"
 #include "FormWidget.h"
+#include "PlatformFailureExit.h"
 #include "ResourceLimits.h"
 #include "TickPump.h"
 #include "ToQString.h"
