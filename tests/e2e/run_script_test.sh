@@ -2,8 +2,8 @@
 # The README's first command on a machine without a display: scripts/run.sh shows its build (the
 # program and its manual page), starts a virtual display of its own, and its first screenshot shows
 # the window. Then each way of stopping it: Ctrl+C in its terminal (SIGINT to its process group),
-# SIGINT and SIGTERM to its process id alone. Each ends the program the normal way with 128 + the
-# signal's number and leaves nothing running that run.sh started.
+# SIGINT, SIGTERM and SIGHUP to its process id alone. Each ends the program the normal way with
+# 128 + the signal's number and leaves nothing running that run.sh started.
 #   run_script_test.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -38,6 +38,7 @@ stops=(
   "Ctrl+C  | INT  | group | 130"
   "SIGINT  | INT  | pid   | 130"
   "SIGTERM | TERM | pid   | 143"
+  "SIGHUP  | HUP  | pid   | 129"
 )
 first=1
 for row in "${stops[@]}"; do

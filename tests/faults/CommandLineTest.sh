@@ -15,6 +15,7 @@ dead=229  # a display number that no server holds
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 dead=":$dead"
 out="$work/out" err="$work/err"
+esc=$'\e' bel=$'\a'
 
 # arguments | QT_QPA_PLATFORM | DISPLAY | the end: an exit code, or "runs" (the window opens) | what
 # standard output (out:) or standard error (err:) says
@@ -26,6 +27,7 @@ cases=(
   "-display $dead          |         | $live | runs | err:ignored: \"-display\" \"$dead\""
   "-platform nosuch        |         | $live | runs | err:ignored: \"-platform\" \"nosuch\""
   "-platform offscreen x   |         | $live | runs | err:ignored: \"-platform\" \"offscreen\" \"x\""
+  "${esc}]0;title$bel${esc}[2J a\"b\\c | | $live | runs | err:ignored: \"\\x1b]0;title\\x07\\x1b[2J\" \"a\\\"b\\\\c\""
   "                        | nosuch  | $live | 1    | err:cannot start on the Qt platform \"nosuch\" (QT_QPA_PLATFORM)"
   "                        | wayland | $live | 1    | err:cannot start on the Qt platform \"wayland\" (QT_QPA_PLATFORM)"
   "                        | xcb     | $dead | 1    | err:cannot open the X display \"$dead\""
@@ -38,7 +40,7 @@ for row in "${cases[@]}"; do
   read -r -a arguments <<<"$arguments"
   platform="$(echo $platform)" display="$(echo $display)" end="$(echo $end)"
   says="${says#"${says%%[![:space:]]*}"}"
-  label="'${arguments[*]}' QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
+  label="$(printf '%q ' "${arguments[@]}")QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
   DISPLAY="$display" QT_QPA_PLATFORM="$platform" WAYLAND_DISPLAY='' timeout 20 "$binary" "${arguments[@]}" >"$out" 2>"$err" &
   program=$!
   if [ "$end" = runs ]; then
@@ -56,7 +58,9 @@ for row in "${cases[@]}"; do
   status=$?
   stream="$out"
   [ "${says%%:*}" = err ] && stream="$err"
+  # Nothing a terminal would act on: escape sequences in the arguments are shown, not written.
   if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err" ||
+    grep -q "$esc" "$err" ||
     { [ "$end" = 1 ] && [ ${#arguments[@]} -eq 0 ] && [ "$(wc -l <"$err")" -ne 1 ]; }; then
     echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\" (with no arguments, alone on standard error)"
     echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"

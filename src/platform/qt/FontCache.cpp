@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 
 #include "ToQString.h"
@@ -78,7 +79,17 @@ bool FontCache::FontFound(const TFont& font) {
 
 int FontCache::ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+  const int density = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+  // A density far outside any screen's (Xft.dpi 960 for 96, a typo) would scale the window to
+  // thousands of pixels and gigabytes, or to a few pixels at the other end.
+  const int clamped = std::clamp(density, kMinPixelsPerInch, kMaxPixelsPerInch);
+  if (clamped != density && !density_told_) {
+    density_told_ = true;
+    std::fprintf(stderr, "%s: the screen's density of %d dpi (Xft.dpi) is outside %d to %d dpi; scaled as for %d dpi\n",
+                 qPrintable(QCoreApplication::arguments().value(0)), density, kMinPixelsPerInch, kMaxPixelsPerInch,
+                 clamped);
+  }
+  return clamped;
 }
 
 }  // namespace qt_backend

@@ -30,6 +30,11 @@ class FontCache : public TextMetrics {
 
   const Entry& Get(const TFont& font);
 
+  // The densities that forms are scaled for, from half to five times 96 dpi; the screen's density
+  // is taken as the nearest of them, with one line on standard error when it lies outside.
+  static constexpr int kMinPixelsPerInch = 48;
+  static constexpr int kMaxPixelsPerInch = 480;
+
   TSize TextExtent(const TFont& font, std::string_view text) override;
   int ScreenPixelsPerInch() override;
   // A font found has the digits' glyphs; when none is, says so once on standard error, with the
@@ -43,6 +48,7 @@ class FontCache : public TextMetrics {
   const TFont* last_key_ = nullptr;
   const Entry* last_ = nullptr;
   bool missing_font_told_ = false;
+  bool density_told_ = false;
 };
 
 }  // namespace qt_backend

@@ -1,8 +1,10 @@
 #include "FormWidget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWindow>
 #include <ctime>
 
@@ -56,7 +58,12 @@ void FormWidget::SetCaption(std::string_view caption) {
 
 void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   // move() places the frame's corner and resize() sets the client area, which is the outer size less
-  // the frame.
+  // the frame. At any density the window is no larger than the screen's work area, what panels leave.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize area = screen->availableGeometry().size();
+    width = std::min(width, area.width());
+    height = std::min(height, area.height());
+  }
   move(left, top);
   resize(std::max(1, width - frame_.left - frame_.right), std::max(1, height - frame_.top - frame_.bottom));
 }
