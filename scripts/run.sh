@@ -6,7 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SATOVI_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 echo "Building satovi in $build"
-TARGET=satovi "$root/scripts/build.sh" "$build"
+# The manual page too, which the README reads from the build before any install.
+TARGET="satovi satovi_docs" "$root/scripts/build.sh" "$build"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/satovi"
@@ -31,12 +32,22 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 xsession_start openbox
 
-# The first screenshot as soon as the window is up and painted, then one every 3 seconds. In a
-# process group of its own, so that the cleanup ends it with whatever it is running at the moment.
+# The first screenshot as soon as the window is up and painted (at most 30 s), then one every 3
+# seconds. The window is searched afresh each time, since one search gives up when a window it
+# looks at goes away meanwhile, as the program's start-up probe does; it has painted once it is
+# nearly all light, where an unpainted one shows the black beneath. In a process group of its own,
+# so that the cleanup ends it with whatever it is running at the moment.
 setsid bash -c '
   shoot() { import -window root "$1/satovi.png.tmp.png" 2>/dev/null && mv "$1/satovi.png.tmp.png" "$1/satovi.png"; }
-  timeout 30 xdotool search --sync --onlyvisible --name "^Form1\$" >/dev/null 2>&1 || true
-  sleep 0.5
+  painted() {
+    local id light
+    id="$(xdotool search --onlyvisible --name "^Form1\$" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] || return 1
+    light="$(import -window "$id" png:- 2>/dev/null |
+      convert png:- -colorspace gray -threshold 5% -format "%[fx:mean > 0.95]" info: 2>/dev/null)"
+    [ "$light" = 1 ]
+  }
+  for _ in $(seq 300); do painted && break; sleep 0.1; done
   while shoot "$1"; sleep 3; do :; done' shooter "$shots" &
 shooter_pid=$!
 echo "No display here: satovi runs on the virtual display $DISPLAY."
@@ -49,7 +60,8 @@ echo "A screenshot of it is written every 3 seconds to $shots/satovi.png. Stop i
 env --default-signal=INT setsid "$build/satovi" &
 app=$!
 trap 'kill -INT "$app" 2>/dev/null' INT
-trap 'kill -TERM "$app" 2>/dev/null' TERM HUP
+trap 'kill -TERM "$app" 2>/dev/null' TERM
+trap 'kill -HUP "$app" 2>/dev/null' HUP
 while :; do
   status=0
   wait "$app" || status=$?

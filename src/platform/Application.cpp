@@ -112,16 +112,32 @@ bool TApplication::DispatchTicks(Millis slice_end) {
   return next && *next <= now;
 }
 
+namespace {
+
+// The last resort: the box, or, where not even the box can be made (as a rule for want of memory),
+// one line on standard error, which needs none; this runs inside a catch handler, from which a
+// second exception would abort the program.
+void ShowFatalError(Backend& backend, const char* message) noexcept {
+  static constexpr char kTitle[] = "Application Error";
+  try {
+    backend.ShowFatalErrorBox(kTitle, TApplication::ErrorText(message));
+  } catch (...) {
+    std::fprintf(stderr, "%s: %s%s\n", kTitle, message, TApplication::NeedsFullStop(message) ? "." : "");
+  }
+}
+
+}  // namespace
+
 int RunApplication(Backend& backend, const Clock& clock, std::string_view executable_path, void (*entry)(),
                    std::size_t timer_capacity) {
   TApplication application(backend, clock, executable_path, timer_capacity);
   try {
     entry();
   } catch (const std::exception& error) {
-    backend.ShowFatalErrorBox("Application Error", TApplication::ErrorText(TApplication::MessageOf(error)));
+    ShowFatalError(backend, TApplication::MessageOf(error));
     return 1;
   } catch (...) {
-    backend.ShowFatalErrorBox("Application Error", "Unknown error.");
+    ShowFatalError(backend, "Unknown error");
     return 1;
   }
   return 0;

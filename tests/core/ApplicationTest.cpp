@@ -160,6 +160,16 @@ TEST(RunApplicationTest, AnErrorEscapingTheEntryShowsTheLastResortBoxAndEndsWith
     EXPECT_TRUE(backend.boxes.empty());
     EXPECT_EQ(Application, nullptr);
   }
+  // Where not even that box can be made, the error goes to standard error and the code is still 1.
+  for (const Row& row : rows) {
+    FakeBackend backend;
+    backend.refuse_fatal_box = true;
+    ManualClock clock;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunApplication(backend, clock, "/usr/bin/satovi", row.entry), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Application Error: ") + row.text + "\n");
+    EXPECT_EQ(Application, nullptr);
+  }
 }
 
 TEST(RunApplicationTest, AnEntryThatRunsToItsEndGivesZero) {

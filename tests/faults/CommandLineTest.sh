@@ -2,18 +2,20 @@
 # The real program's command line: --help and --version answer and end with 0 whatever the display;
 # every other argument, Qt's own options among them, is ignored with one line that says so; a Qt
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
-# sentence that names it and exit code 1, never with Qt's abort.
+# sentence that names it, alone on standard error, and exit code 1, never with Qt's abort.
 #   CommandLineTest.sh BINARY VERSION
 source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 version="$2"
 name="$(basename "$binary")"
+private_home "$work" || fail "no private home"
 xsession_start none "$work" || fail "no display"
 live="$DISPLAY"
 dead=229  # a display number that no server holds
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 dead=":$dead"
 out="$work/out" err="$work/err"
+esc=$'\e' bel=$'\a'
 
 # arguments | QT_QPA_PLATFORM | DISPLAY | the end: an exit code, or "runs" (the window opens) | what
 # standard output (out:) or standard error (err:) says
@@ -25,7 +27,9 @@ cases=(
   "-display $dead          |         | $live | runs | err:ignored: \"-display\" \"$dead\""
   "-platform nosuch        |         | $live | runs | err:ignored: \"-platform\" \"nosuch\""
   "-platform offscreen x   |         | $live | runs | err:ignored: \"-platform\" \"offscreen\" \"x\""
+  "${esc}]0;title$bel${esc}[2J a\"b\\c | | $live | runs | err:ignored: \"\\x1b]0;title\\x07\\x1b[2J\" \"a\\\"b\\\\c\""
   "                        | nosuch  | $live | 1    | err:cannot start on the Qt platform \"nosuch\" (QT_QPA_PLATFORM)"
+  "                        | wayland | $live | 1    | err:cannot start on the Qt platform \"wayland\" (QT_QPA_PLATFORM)"
   "                        | xcb     | $dead | 1    | err:cannot open the X display \"$dead\""
   "                        | xcb     |       | 1    | err:DISPLAY is not set"
   "-display $live          |         | $dead | 1    | err:cannot open the X display \"$dead\""
@@ -36,7 +40,7 @@ for row in "${cases[@]}"; do
   read -r -a arguments <<<"$arguments"
   platform="$(echo $platform)" display="$(echo $display)" end="$(echo $end)"
   says="${says#"${says%%[![:space:]]*}"}"
-  label="'${arguments[*]}' QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
+  label="$(printf '%q ' "${arguments[@]}")QT_QPA_PLATFORM='$platform' DISPLAY='$display'"
   DISPLAY="$display" QT_QPA_PLATFORM="$platform" WAYLAND_DISPLAY='' timeout 20 "$binary" "${arguments[@]}" >"$out" 2>"$err" &
   program=$!
   if [ "$end" = runs ]; then
@@ -54,8 +58,11 @@ for row in "${cases[@]}"; do
   status=$?
   stream="$out"
   [ "${says%%:*}" = err ] && stream="$err"
-  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err"; then
-    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\""
+  # Nothing a terminal would act on: escape sequences in the arguments are shown, not written.
+  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err" ||
+    grep -q "$esc" "$err" ||
+    { [ "$end" = 1 ] && [ ${#arguments[@]} -eq 0 ] && [ "$(wc -l <"$err")" -ne 1 ]; }; then
+    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\" (with no arguments, alone on standard error)"
     echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"
     failures=$((failures + 1))
   else

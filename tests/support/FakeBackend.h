@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,6 +15,13 @@
 // 7 pixels a character and 13 high, and boxes are kept in a list.
 class FakeBackend : public Backend {
  public:
+  // The right and bottom edges clamped to the int32 range, as TControl::BoundsRect has them.
+  static TRect Bounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) {
+    auto edge = [](std::int32_t a, std::int32_t b) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+    };
+    return {l, t, edge(l, w), edge(t, h)};
+  }
   struct Box {
     std::string title;
     std::string text;
@@ -26,7 +35,7 @@ class FakeBackend : public Backend {
     int invalidated_all = 0;
 
     void SetCaption(std::string_view text) override { caption = text; }
-    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = {l, t, l + w, t + h}; }
+    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     TSize FrameSize() const override { return frame; }
     void SetColor(TColor) override {}
     void Show() override { shown = true; }
@@ -38,7 +47,7 @@ class FakeBackend : public Backend {
     std::string caption;
     bool visible = false;
     bool checked = false;
-    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = {l, t, l + w, t + h}; }
+    void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     void SetCaption(std::string_view text) override { caption = text; }
     void SetFont(const TFont&) override {}
     void SetVisible(bool v) override { visible = v; }
@@ -48,10 +57,12 @@ class FakeBackend : public Backend {
     int char_width = 7;
     int line_height = 13;
     int pixels_per_inch = 96;
+    bool font_found = true;
     TSize TextExtent(const TFont&, std::string_view text) override {
       return {static_cast<std::int32_t>(text.size()) * char_width, line_height};
     }
     int ScreenPixelsPerInch() override { return pixels_per_inch; }
+    bool FontFound(const TFont&) override { return font_found; }
   };
 
   TextMetrics& Metrics() override { return metrics; }
@@ -65,6 +76,7 @@ class FakeBackend : public Backend {
     boxes.push_back({std::string(title), std::string(text)});
   }
   void ShowFatalErrorBox(std::string_view title, std::string_view text) override {
+    if (refuse_fatal_box) throw std::bad_alloc();
     fatal_boxes.push_back({std::string(title), std::string(text)});
   }
   void RunLoop(TApplication&) override { ++loops_run; }
@@ -75,6 +87,7 @@ class FakeBackend : public Backend {
   std::vector<Box> boxes;
   int boxes_to_refuse = 0;  // the next so many boxes cannot be shown
   std::vector<Box> fatal_boxes;
+  bool refuse_fatal_box = false;  // the last-resort box cannot be shown
   Window* last_window = nullptr;
   Widget* last_widget = nullptr;
   int loops_run = 0;

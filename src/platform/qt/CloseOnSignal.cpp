@@ -1,6 +1,7 @@
 #include "CloseOnSignal.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,11 +15,16 @@
 namespace qt_backend {
 namespace {
 
-constexpr int kCloseSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal the program was started from has closed.
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_signal_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_close_signal = 0;
+// Until the event loop first runs nothing reads the pipe, and start-up may wait on what does not
+// answer (a session bus that hangs): a signal then ends the process at once.
+volatile std::sig_atomic_t g_loop_reads = 0;
 
 extern "C" void OnCloseSignal(int signal_number) {
+  if (g_loop_reads == 0) _exit(128 + signal_number);
   const int saved_errno = errno;
   if (g_close_signal == 0) g_close_signal = signal_number;
   const char byte = 1;
@@ -30,10 +36,11 @@ extern "C" void OnCloseSignal(int signal_number) {
 
 CloseOnSignal::CloseOnSignal() {
   if (pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    std::perror("SIGTERM and SIGINT will not close the window");
+    std::perror("SIGTERM, SIGINT and SIGHUP will not close the window");
     return;
   }
   notifier_ = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
+  QTimer::singleShot(0, notifier_.get(), [] { g_loop_reads = 1; });
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
     char bytes[16];
     while (read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
@@ -62,6 +69,7 @@ CloseOnSignal::CloseOnSignal() {
 
 CloseOnSignal::~CloseOnSignal() {
   for (const int signal_number : installed_) std::signal(signal_number, SIG_DFL);
+  g_loop_reads = 0;
   notifier_.reset();
   for (int& fd : g_signal_pipe) {
     if (fd >= 0) close(std::exchange(fd, -1));

@@ -5,6 +5,53 @@
 #include <string_view>
 
 namespace qt_backend {
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at the start of text, or 0 for a
+// control character (C0, DEL, C1) or a byte that starts no valid sequence: a terminal would act on
+// those rather than show them.
+std::size_t PrintableLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  const unsigned lead = byte(0);
+  if (lead >= 0x20 && lead < 0x7f) return 1;
+  const auto continues = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xbf) {
+    return byte(i) >= low && byte(i) <= high;
+  };
+  if (lead >= 0xc2 && lead <= 0xdf) return continues(1, lead == 0xc2 ? 0xa0 : 0x80) ? 2 : 0;
+  if (lead >= 0xe0 && lead <= 0xef) {
+    const bool second = continues(1, lead == 0xe0 ? 0xa0 : 0x80, lead == 0xed ? 0x9f : 0xbf);
+    return second && continues(2) ? 3 : 0;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    const bool second = continues(1, lead == 0xf0 ? 0x90 : 0x80, lead == 0xf4 ? 0x8f : 0xbf);
+    return second && continues(2) && continues(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// An argument as the "ignored" line quotes it: what a terminal would act on as \xHH, and the
+// quote and the backslash escaped, so that the line shows exactly what was given.
+void AppendQuoted(std::string& line, std::string_view argument) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  line += '"';
+  while (!argument.empty()) {
+    std::size_t length = PrintableLength(argument);
+    if (length == 0) {
+      const auto byte = static_cast<unsigned char>(argument[0]);
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xf];
+      length = 1;
+    } else {
+      if (argument[0] == '"' || argument[0] == '\\') line += '\\';
+      line.append(argument.substr(0, length));
+    }
+    argument.remove_prefix(length);
+  }
+  line += '"';
+}
+
+}  // namespace
 
 std::optional<int> HandleCommandLine(int argc, char* argv[]) {
   const std::string_view path = argc > 0 ? argv[0] : "satovi";
@@ -24,9 +71,8 @@ std::optional<int> HandleCommandLine(int argc, char* argv[]) {
       std::printf("%.*s %s\n", static_cast<int>(name.size()), name.data(), SATOVI_VERSION);
       return 0;
     }
-    ignored += " \"";
-    ignored += argument;
-    ignored += '"';
+    ignored += ' ';
+    AppendQuoted(ignored, argument);
   }
   if (!ignored.empty()) {
     std::fprintf(stderr, "%.*s: takes no arguments but --help and --version; ignored:%s\n",

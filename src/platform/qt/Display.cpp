@@ -40,10 +40,14 @@ std::string TryWayland(const QByteArray& name) {
 // Tries the X display; returns an empty text when an X server answers there, otherwise why not.
 std::string TryX11(const QByteArray& name) {
   if (name.isEmpty()) return "no X display to open a window on (DISPLAY is not set)";
-  xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(name.constData(), &screen);
+  const int error = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
-  if (!answers) return "cannot open the X display \"" + name.toStdString() + "\" (DISPLAY): no X server answers there";
+  const std::string display = "cannot open the X display \"" + name.toStdString() + "\" (DISPLAY): ";
+  // A display such as ":0.5" names a screen, which the server there may not have.
+  if (error == XCB_CONN_CLOSED_INVALID_SCREEN) return display + "the X server there has no screen " + std::to_string(screen);
+  if (error != 0) return display + "no X server answers there";
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <csignal>
 #include <cstdio>
 
 #include "CheckBoxWidget.h"
@@ -15,6 +16,7 @@
 #include "Display.h"
 #include "FormWidget.h"
 #include "PlatformFailureExit.h"
+#include "ResourceLimits.h"
 #include "TickPump.h"
 #include "ToQString.h"
 #include "platform/Application.h"
@@ -58,8 +60,12 @@ void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
                text.data());
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
-  box.exec();
+  // The line above has said it all when the box cannot be made.
+  try {
+    QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
+    box.exec();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void QtBackend::RunLoop(TApplication& application) {
@@ -79,7 +85,7 @@ void QtBackend::Quit() {
 }
 
 void ConfigureQt(QApplication& app) {
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+  QFont::insertSubstitution("MS Sans Serif", kLayoutFace);
   if (QStyle* style = QStyleFactory::create("Fusion")) {
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
@@ -93,12 +99,21 @@ void ConfigureQt(QApplication& app) {
 }
 
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
+  // program goes on rather than being killed by its first line.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const std::optional<int> code = HandleCommandLine(argc, argv)) return *code;
   const char* program = argc > 0 ? argv[0] : "";
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     return 1;
   }
+  if (const std::string problem = CheckAddressSpace(); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    return 1;
+  }
+  // From here on Qt starts its threads: the X event reader, the D-Bus connection.
+  const ThreadFailureExit thread_failure(program);
   const bool accessibility_forced_on = AccessibilitySwitch::KeepQtBridgeOn();
   int qt_argc = argc > 0 ? 1 : 0;
   char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -106,6 +121,13 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   {
     const PlatformFailureExit platform_failure(program);
     qt_app.emplace(qt_argc, qt_argv);
+  }
+  // A platform that starts without a screen (linuxfb without a framebuffer) would abort at the
+  // first window.
+  if (QGuiApplication::primaryScreen() == nullptr) {
+    std::fprintf(stderr, "%s: cannot start on the Qt platform \"%s\" (QT_QPA_PLATFORM): it has no screen to open a window on\n",
+                 program, qgetenv("QT_QPA_PLATFORM").constData());
+    return 1;
   }
   QApplication& app = *qt_app;
   ConfigureQt(app);
