@@ -70,6 +70,9 @@ since="$(sr_now)"
 xdotool key KP_Enter sleep 0.1 key KP_Enter
 sr_said_since "$since" 'While ticked, the numbers stand still' $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
 echo "ok: where am I in detail says what the check box is for"
+# Qt's bridge holds a copy of each key it passed to Orca until Orca answers; a program ended before
+# that reports the copies as leaks in the sanitizer build.
+sleep 1
 
 ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM"
