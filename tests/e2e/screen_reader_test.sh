@@ -25,7 +25,8 @@ show_said() { echo "--- said"; cat "$SR_SAID"; }
 
 own_pids_prefix || skip "$own_pids_reason"
 mkdir "$work/standin" && cp "$(command -v sleep)" "$work/standin/orca" || fail "no copy of sleep"
-"$work/standin/orca" 600 &
+# No longer than the test's time limit, should the test itself be ended before its cleanup.
+"$work/standin/orca" 180 &
 standin=$!
 wait_for 5 sh -c "[ \"\$(cat /proc/$standin/comm)\" = orca ]" || fail "the stand-in named orca did not start"
 sr_start "$work" || fail "no desktop with speech"
@@ -70,10 +71,10 @@ since="$(sr_now)"
 xdotool key KP_Enter sleep 0.1 key KP_Enter
 sr_said_since "$since" 'While ticked, the numbers stand still' $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
 echo "ok: where am I in detail says what the check box is for"
-# Qt's bridge holds a copy of each key it passed to Orca until Orca answers; a program ended before
-# that reports the copies as leaks in the sanitizer build.
+# Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
+# a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).
+# The reader answers the last key within a moment of its speech.
 sleep 1
-
 ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM"
 

@@ -2,12 +2,13 @@
 # The real program's command line: --help and --version answer and end with 0 whatever the display;
 # every other argument, Qt's own options among them, is ignored with one line that says so; a Qt
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
-# sentence that names it and exit code 1, never with Qt's abort.
+# sentence that names it, alone on standard error, and exit code 1, never with Qt's abort.
 #   CommandLineTest.sh BINARY VERSION
 source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 version="$2"
 name="$(basename "$binary")"
+private_home "$work" || fail "no private home"
 xsession_start none "$work" || fail "no display"
 live="$DISPLAY"
 dead=229  # a display number that no server holds
@@ -26,6 +27,7 @@ cases=(
   "-platform nosuch        |         | $live | runs | err:ignored: \"-platform\" \"nosuch\""
   "-platform offscreen x   |         | $live | runs | err:ignored: \"-platform\" \"offscreen\" \"x\""
   "                        | nosuch  | $live | 1    | err:cannot start on the Qt platform \"nosuch\" (QT_QPA_PLATFORM)"
+  "                        | wayland | $live | 1    | err:cannot start on the Qt platform \"wayland\" (QT_QPA_PLATFORM)"
   "                        | xcb     | $dead | 1    | err:cannot open the X display \"$dead\""
   "                        | xcb     |       | 1    | err:DISPLAY is not set"
   "-display $live          |         | $dead | 1    | err:cannot open the X display \"$dead\""
@@ -54,8 +56,9 @@ for row in "${cases[@]}"; do
   status=$?
   stream="$out"
   [ "${says%%:*}" = err ] && stream="$err"
-  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err"; then
-    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\""
+  if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err" ||
+    { [ "$end" = 1 ] && [ ${#arguments[@]} -eq 0 ] && [ "$(wc -l <"$err")" -ne 1 ]; }; then
+    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\" (with no arguments, alone on standard error)"
     echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"
     failures=$((failures + 1))
   else

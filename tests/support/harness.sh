@@ -6,6 +6,9 @@ set -uo pipefail
 work="$(mktemp -d)"
 # What the user's own programs see, for the check that the system's fonts are still intact.
 harness_user_home="${HOME:-}"
+# The user's accessibility bus, where a desktop hands its address down: a program or reader under
+# test finds the bus of the test's own display and session bus instead.
+unset AT_SPI_BUS_ADDRESS
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh" || exit 1
 app=""
 extra_cleanup() { :; }
