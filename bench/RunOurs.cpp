@@ -13,6 +13,7 @@
 #include "Measure.h"
 #include "Options.h"
 #include "ScreenReader.h"
+#include "XSession.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RunTime.h"
@@ -87,38 +88,9 @@ class TickCounter {
   std::vector<TraceEntry> trace_;
 };
 
-// A window manager announces itself before it manages windows: wait until it has framed a probe
-// window, so that the form is mapped as it is on a desktop.
-void WaitForWindowManager() {
-  QWidget probe;
-  probe.setWindowTitle("probe");
-  probe.resize(64, 64);
-  probe.show();
-  const std::int64_t deadline = NowNs() + 10'000'000'000;
-  while (probe.frameGeometry() == probe.geometry() && NowNs() < deadline) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  Check(probe.frameGeometry() != probe.geometry(), "the window manager frames a probe window");
-}
-
-}  // namespace
-
-int RunOurs(int argc, char** argv, const RunOptions& options) {
-  const int s = options.spawned;
-  BenchApplication app(argc, argv);
-  qt_backend::ConfigureQt(app);
-  if (options.x11) WaitForWindowManager();
-  qt_backend::QtBackend backend;
-  SteadyClock clock;
-  RandSeed() = 0;
-  auto* application = new TApplication(backend, clock, "satovi", static_cast<std::size_t>(s) + 1000);
-  application->CreateForm(Form1);
-  QApplication::processEvents();
-  Figures figures;
-  figures.Set("s", s);
-
-  // The window is shown and has drawn digits once before memory is taken, so that loading the font
-  // and its glyphs is not charged to the timers.
+// The window is shown and has drawn digits once before memory is taken, so that loading the font
+// and its glyphs is not charged to the timers.
+QWidget& ShowSettled() {
   auto* widget = dynamic_cast<QWidget*>(Form1->Window());
   Check(widget != nullptr, "the form has a Qt window");
   Form1->Show();
@@ -133,12 +105,14 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   const std::int64_t settled = NowNs() + 300'000'000;
   while (NowNs() < settled) QApplication::processEvents(QEventLoop::AllEvents, 10);
   std::thread([] { delete new QCloseEvent; }).join();
-  // Nor is the benchmark's own bookkeeping: the list of the timers and the counter of their ticks.
-  std::vector<TTimer*> timers(static_cast<std::size_t>(s));
-  Watcher watcher(widget->windowHandle(), options.warm, options.window);
-  TickCounter counter(watcher, s);
+  return *widget;
+}
 
-  const long rss_before = PrivateResidentBytes();
+// The set-up: s calls of Timer1's handler make the spawned timers, and one call of each one's
+// handler its label. Fills `timers` (made before, so that the list is not charged to them).
+void SpawnTimers(std::vector<TTimer*>& timers, Figures& figures, long& rss_before) {
+  const int s = static_cast<int>(timers.size());
+  rss_before = PrivateResidentBytes();
   const std::int64_t setup_begin = NowNs();
   for (int i = 0; i < s; ++i) Form1->Timer1Timer(nullptr);
   for (int i = 0; i < s; ++i) timers[static_cast<std::size_t>(i)] = static_cast<TTimer*>(Form1->Components(3 + i));
@@ -156,47 +130,45 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   }
   figures.Set("setup_s", static_cast<double>(setup_end - setup_begin) / 1e9);
   figures.Set("bytes_per_timer", static_cast<double>(rss_after - rss_before) / s);
+}
 
-  QApplication::processEvents();
-  figures.Set("repaint_ms", MedianRepaintMs(*widget));
-  figures.Set("labels", static_cast<double>(Form1->Controls().size()) - 1);
-
-  if (options.handler_only) {
-    // Nothing changes the labels' captions here, so each call is the scan, the name it forms and a
-    // caption that is already shown. Rounds alternate with the limit, so that what the other cores
-    // do to the shared cache falls on both alike.
-    const double comparisons = static_cast<double>(s) * (2.0 * s + 3);
-    std::vector<double> ours, limit;
-    for (int round = 0; round < 7; ++round) {
-      const std::int64_t begin = NowNs();
-      int calls = 0;
-      while (NowNs() - begin < 300'000'000) {
-        for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
-        ++calls;
-      }
-      ours.push_back(static_cast<double>(NowNs() - begin) / calls / comparisons);
-      limit.push_back(ScanNsPerComparison(ScanLayout::PointerList, s, 0.3));
+// Nothing changes the labels' captions here, so each call is the scan, the name it forms and a
+// caption that is already shown. Rounds alternate with the limit, so that what the other cores do
+// to the shared cache falls on both alike.
+void MeasureHandlerAlone(const std::vector<TTimer*>& timers, Figures& figures) {
+  const int s = static_cast<int>(timers.size());
+  const double comparisons = static_cast<double>(s) * (2.0 * s + 3);
+  std::vector<double> ours, limit;
+  for (int round = 0; round < 7; ++round) {
+    const std::int64_t begin = NowNs();
+    int calls = 0;
+    while (NowNs() - begin < 300'000'000) {
+      for (TTimer* timer : timers) Form1->SpawnedTimerTimer(timer);
+      ++calls;
     }
-    Check(Form1->ComponentCount() == 3 + 2 * s, "the direct calls made no component");
-    std::sort(ours.begin(), ours.end());
-    std::sort(limit.begin(), limit.end());
-    figures.Set("handler_ns_min", ours.front());
-    figures.Set("handler_ns_median", ours[ours.size() / 2]);
-    figures.Set("pointer_ns_min", limit.front());
-    figures.Set("pointer_ns_median", limit[limit.size() / 2]);
+    ours.push_back(static_cast<double>(NowNs() - begin) / calls / comparisons);
+    limit.push_back(ScanNsPerComparison(ScanLayout::PointerList, s, 0.3));
   }
+  Check(Form1->ComponentCount() == 3 + 2 * s, "the direct calls made no component");
+  std::sort(ours.begin(), ours.end());
+  std::sort(limit.begin(), limit.end());
+  figures.Set("handler_ns_min", ours.front());
+  figures.Set("handler_ns_median", ours[ours.size() / 2]);
+  figures.Set("pointer_ns_min", limit.front());
+  figures.Set("pointer_ns_median", limit[limit.size() / 2]);
+}
 
-  if (!options.loop) {
-    delete application;
-    figures.Print("ours");
-    return 0;
-  }
-
+// The loop, until the watcher's close request at the end of the measuring window, and its figures;
+// ends with the application object gone.
+void RunLoop(TApplication* application, qt_backend::QtBackend& backend, BenchApplication& app, QWidget& widget,
+             Watcher& watcher, TickCounter& counter, const std::vector<TTimer*>& timers, long rss_before,
+             const RunOptions& options, Figures& figures) {
+  const int s = static_cast<int>(timers.size());
   for (TTimer* timer : timers) timer->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnSpawned>(&counter));
   Form1->Timer1->SetOnTimer(TNotifyEvent::Bind<&TickCounter::OnTimer1>(&counter));
   if (!options.trace.empty()) counter.StartTrace(static_cast<std::size_t>(15.0 * s * (options.warm + options.window + 1)));
   std::unique_ptr<ScreenReader> reader;
-  if (options.accessible) reader = std::make_unique<ScreenReader>(*widget, watcher, backend.Accessibility());
+  if (options.accessible) reader = std::make_unique<ScreenReader>(widget, watcher, backend.Accessibility());
   watcher.Start();
   if (reader) reader->Start();
   app.window_begin = watcher.begin_ns;
@@ -211,7 +183,7 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   for (int i = 0; i < Form1->ComponentCount(); ++i) labels_at_end += Form1->Components(i)->Name().view().starts_with("MojaLabela");
   Check(labels_at_end >= s && 3 + 2 * labels_at_end <= Form1->ComponentCount(), "every tick label has its timer");
   figures.Set("bytes_per_timer_run", static_cast<double>(PrivateResidentBytes() - rss_before) / labels_at_end);
-  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::FormWidget*>(widget)->Captions().bytes()));
+  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::FormWidget&>(widget).Captions().bytes()));
   Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
   counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);
   counts.spawned_ticks = counter.spawned_ticks;
@@ -225,6 +197,39 @@ int RunOurs(int argc, char** argv, const RunOptions& options) {
   watcher.Join();
   if (!options.trace.empty()) counter.WriteTrace(options.trace);
   SetLoopFigures(figures, counts, app, watcher);
+}
+
+}  // namespace
+
+int RunOurs(int argc, char** argv, const RunOptions& options) {
+  const int s = options.spawned;
+  BenchApplication app(argc, argv);
+  qt_backend::ConfigureQt(app);
+  if (options.x11) XSession::WaitForWindowManager();
+  qt_backend::QtBackend backend;
+  SteadyClock clock;
+  RandSeed() = 0;
+  auto* application = new TApplication(backend, clock, "satovi", static_cast<std::size_t>(s) + 1000);
+  application->CreateForm(Form1);
+  QApplication::processEvents();
+  Figures figures;
+  figures.Set("s", s);
+  QWidget& widget = ShowSettled();
+  // Nor is the benchmark's own bookkeeping: the list of the timers and the counter of their ticks.
+  std::vector<TTimer*> timers(static_cast<std::size_t>(s));
+  Watcher watcher(widget.windowHandle(), options.warm, options.window);
+  TickCounter counter(watcher, s);
+  long rss_before = 0;
+  SpawnTimers(timers, figures, rss_before);
+  QApplication::processEvents();
+  figures.Set("repaint_ms", MedianRepaintMs(widget));
+  figures.Set("labels", static_cast<double>(Form1->Controls().size()) - 1);
+  if (options.handler_only) MeasureHandlerAlone(timers, figures);
+  if (options.loop) {
+    RunLoop(application, backend, app, widget, watcher, counter, timers, rss_before, options, figures);
+  } else {
+    delete application;
+  }
   figures.Print("ours");
   return 0;
 }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TApplication application(backend, clock, "/usr/bin/satovi", 4);
   auto* form = new TFuzzForm(&application, form_class);
   try {
-    form->Create();
+    LoadForm(*form);
   } catch (const ELayoutError& error) {
     if (std::string_view(error.what()).substr(0, 12) != "Layout line ") {
       std::fprintf(stderr, "layout error without its line: %s\n", error.what());

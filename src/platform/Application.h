@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "Component.h"
+#include "FormReader.h"
 #include "ProgramServices.h"
 #include "TimerService.h"
 
@@ -23,8 +24,9 @@ class TApplication : public TComponent, public ProgramServices {
 
   void Initialize() {}
 
-  // Creates a form of class Form into reference, owned by the application; the first form created
-  // becomes the main form. The reference is set before the form reads its stored layout.
+  // Creates a form of class Form into reference, owned by the application, and reads its stored
+  // layout into it (LoadForm); the first form created becomes the main form. The reference is set
+  // before the layout is read.
   template <class Form>
   void CreateForm(Form*& reference);
 
@@ -71,7 +73,7 @@ void TApplication::CreateForm(Form*& reference) {
   auto* form = new Form(this);
   reference = form;
   if (main_form_ == nullptr) main_form_ = form;
-  form->Create();
+  LoadForm(*form);
 }
 
 // The process around a program's entry: makes the application object, runs the entry, and shows an

@@ -1,6 +1,7 @@
 #include "CheckBox.h"
 
-#include "Form.h"
+#include "ComponentClass.h"
+#include "ControlParent.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 
@@ -41,14 +42,18 @@ void TCheckBox::BoundsChanged() {
   if (widget_) widget_->SetBounds(Left(), Top(), Width(), Height());
 }
 
+[[maybe_unused]] static const bool kRegistered = ComponentClass::Register<TCheckBox>("TCheckBox");
+
 std::span<const PropertyRow<TCheckBox>> TCheckBox::StoredProperties() {
   static constexpr PropertyRow<TCheckBox> kProperties[] = {
       Property<&TCheckBox::SetChecked>("Checked"),
-      Property<&TCheckBox::SetTabOrder>("TabOrder"),
+      // The place in the order of keyboard focus, which has no other stop on these forms: checked and
+      // dropped.
+      IgnoredProperty<TCheckBox, std::int32_t>("TabOrder"),
   };
   return kProperties;
 }
 
-bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form) {
-  return SetFromTable(StoredProperties(), check_box, property, form) || TControl::SetStoredProperty(check_box, property, form);
+bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers) {
+  return SetFromTable(StoredProperties(), check_box, property, handlers) || TControl::SetStoredProperty(check_box, property, handlers);
 }

@@ -16,16 +16,13 @@ class TCheckBox : public TControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
 
-  int TabOrder() const { return tab_order_; }
-  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
-
   bool Windowed() const override { return true; }
   void FontChanged() override;
 
   // The properties a stored layout may set on a check box beyond a control's, and the setting of
   // one: false when a check box has no property of that path.
   static std::span<const PropertyRow<TCheckBox>> StoredProperties();
-  static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, TForm& form);
+  static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers);
 
   // Turns the box over, as a click does. (The real widget reports its new state through SetChecked.)
   void Click() { SetChecked(!checked_); }
@@ -38,6 +35,5 @@ class TCheckBox : public TControl {
 
  private:
   std::unique_ptr<ControlWidget> widget_;
-  int tab_order_ = -1;
   bool checked_ = false;
 };

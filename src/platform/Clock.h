@@ -17,14 +17,3 @@ class SteadyClock final : public Clock {
     return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
   }
 };
-
-// A clock that moves only when told to, for tests.
-class ManualClock final : public Clock {
- public:
-  Millis Now() const override { return now_; }
-  void Set(Millis now) { now_ = now; }
-  void Advance(Millis by) { now_ += by; }
-
- private:
-  Millis now_{0};
-};

@@ -1,7 +1,7 @@
 #include "Component.h"
 
 #include <cassert>
-#include <cstdlib>
+#include <cstddef>
 #include <utility>
 
 #include "Exceptions.h"
@@ -13,20 +13,24 @@ TComponent::TComponent(TComponent* owner, ColdPtr cold) : cold_(std::move(cold))
 }
 
 namespace {
-// One kind per class with a cold part of its own: a number fixed when the program is built.
-constexpr std::uint8_t kColdKinds = 16;
+// One kind per class with a cold part of its own, numbered by the part's kind byte: the table has a
+// slot for every value of the byte, so that no number the byte holds falls outside it.
+constexpr std::size_t kColdKinds = std::size_t{1} << (8 * sizeof(std::uint8_t));
 }  // namespace
 
 TComponent::ColdDestroyer* TComponent::ColdDestroyers() {
+  static_assert(sizeof(Cold::kind) == sizeof(std::uint8_t), "the table of kinds spans the kind byte");
   static ColdDestroyer destroyers[kColdKinds];
   return destroyers;
 }
 
 std::uint8_t TComponent::ColdKind(ColdDestroyer destroy) {
-  static std::uint8_t count = 0;
-  if (count == kColdKinds) std::abort();
+  static std::size_t count = 0;
+  // Past that many classes the kind byte would wrap: the first component of the class that finds
+  // no room fails as a refused allocation does, and every class numbered before it goes on working.
+  if (count == kColdKinds) throw EOutOfResources("Too many component classes with state of their own");
   ColdDestroyers()[count] = destroy;
-  return count++;
+  return static_cast<std::uint8_t>(count++);
 }
 
 void TComponent::DestroyCold::operator()(Cold* part) const noexcept { ColdDestroyers()[part->kind](part); }

@@ -5,8 +5,8 @@
 #include <vector>
 #include <utility>
 
+#include "ControlParent.h"
 #include "Exceptions.h"
-#include "Form.h"
 #include "PropertyTable.h"
 
 namespace {
@@ -41,8 +41,8 @@ const TFont& DefaultFont() {
 // A row for one part of the font: the control gets a font of its own with that part changed.
 template <class Value, Value TFont::*Part, class Read = Value>
 constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
-  return {path, [](TControl& control, const StoredProperty& property, TForm& form) {
-            const Read value = StoredValueAs<Read>(property, form);
+  return {path, [](TControl& control, const StoredProperty& property, const StoredHandlers& handlers) {
+            const Read value = StoredValueAs<Read>(property, handlers);
             control.ChangeFont([&](TFont& font) { font.*Part = Value(value); });
           }};
 }
@@ -56,14 +56,19 @@ TControl::TControl(TComponent* owner, ColdPtr cold) : TComponent(owner, std::mov
 }
 
 TControl::~TControl() {
-  if (cold().parent != nullptr) cold().parent->RemoveControl(this);
+  if (cold().parent != nullptr) cold().parent->RemoveControl(this, BoundsRect());
 }
 
-void TControl::SetParent(TForm* parent) {
+void TControl::SetParent(ControlParent* parent) {
   if (parent == cold().parent) return;
+  if (cold().parent != nullptr && cold().parent->Releasing()) {
+    // The parent is on its way out and has let go of its list already: nothing is left to repaint.
+    cold().parent = nullptr;
+    if (parent == nullptr) return;
+  }
   if (cold().parent != nullptr) {
     InvalidateOnParent(BoundsRect());
-    std::exchange(cold().parent, nullptr)->RemoveControl(this);
+    std::exchange(cold().parent, nullptr)->RemoveControl(this, BoundsRect());
   }
   // Joining the new parent's list may fail; the control takes the parent only once it is in it.
   if (parent != nullptr) parent->InsertControl(this);
@@ -106,7 +111,7 @@ void TControl::SetCaption(std::string_view caption) {
 
 const TFont& TControl::Font() const {
   if (cold().own_font != 0) return *Fonts()[cold().own_font - 1];
-  if (cold().parent != nullptr) return cold().parent->Font();
+  if (cold().parent != nullptr) return cold().parent->ChildFont();
   return DefaultFont();
 }
 
@@ -151,6 +156,6 @@ std::span<const PropertyRow<TControl>> TControl::StoredProperties() {
   return kProperties;
 }
 
-bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form) {
-  return SetFromTable(StoredProperties(), control, property, form);
+bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, const StoredHandlers& handlers) {
+  return SetFromTable(StoredProperties(), control, property, handlers);
 }

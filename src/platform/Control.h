@@ -10,7 +10,8 @@
 #include "Graphics.h"
 #include "String.h"
 
-class TForm;
+class ControlParent;
+class StoredHandlers;
 struct StoredProperty;
 template <class T>
 struct PropertyRow;
@@ -34,7 +35,7 @@ class TControl : public TComponent {
     std::int32_t top = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    TForm* parent = nullptr;
+    ControlParent* parent = nullptr;
     String caption;
 
     bool ClassFlag(std::uint8_t flag) const { return (class_flags & flag) != 0; }
@@ -47,8 +48,8 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  TForm* Parent() const { return cold().parent; }
-  void SetParent(TForm* parent);
+  ControlParent* Parent() const { return cold().parent; }
+  void SetParent(ControlParent* parent);
 
   std::int32_t Left() const { return cold().left; }
   std::int32_t Top() const { return cold().top; }
@@ -87,7 +88,7 @@ class TControl : public TComponent {
   // The properties a stored layout may set on every control (PropertyTable.h), and the setting of
   // one: false when a control has no property of that path.
   static std::span<const PropertyRow<TControl>> StoredProperties();
-  static bool SetStoredProperty(TControl& control, const StoredProperty& property, TForm& form);
+  static bool SetStoredProperty(TControl& control, const StoredProperty& property, const StoredHandlers& handlers);
 
   // Called once the stored layout that created the control has been read.
   virtual void Loaded() {}
@@ -106,7 +107,4 @@ class TControl : public TComponent {
   void InvalidateOnParent(const TRect& rect) const;
   void NameChanged(std::string_view old_name) override;
   Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
-
- private:
-  friend class TForm;  // clears the parent when it frees its controls
 };

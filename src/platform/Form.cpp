@@ -1,10 +1,7 @@
 #include "Form.h"
 
 #include <algorithm>
-#include <cassert>
-#include <utility>
 
-#include "FormReader.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 #include "RunTime.h"
@@ -20,22 +17,13 @@ TForm::~TForm() {
   // The controls go first, then every other owned component (the timers) newest first; the window
   // goes last, after the widgets that live in it. Every control is let go of before any is freed, so
   // that none searches the list on its way out, not even one freed by a sibling's destructor.
-  for (TControl* control : std::exchange(controls_, {})) control->cold().parent = nullptr;
+  for (TControl* control : ReleaseControls()) control->SetParent(nullptr);
   DestroyComponentsWhere([](TComponent* component) { return dynamic_cast<TControl*>(component) != nullptr; });
   DestroyComponents();
   window_.reset();
 }
 
-void TForm::Create() {
-  SetLoading(true);
-  try {
-    ReadForm(*this, form_class_.layout);
-  } catch (...) {
-    SetLoading(false);
-    throw;
-  }
-  Loaded();
-  SetLoading(false);
+void TForm::DoCreate() {
   if (on_create_) on_create_(this);
 }
 
@@ -52,8 +40,15 @@ void TForm::Loaded() {
   // form keeps its stored sizes.
   const int text_height = metrics.FontFound(Font()) ? metrics.TextExtent(Font(), "0").cy : text_height_;
   if (text_height_ > 0 && text_height != text_height_) {
+    TRect extent;  // the right and bottom edges of the shown controls as stored
+    for (const TControl* control : Controls()) {
+      if (!control->Visible()) continue;
+      const TRect bounds = control->BoundsRect();
+      extent.right = std::max(extent.right, bounds.right);
+      extent.bottom = std::max(extent.bottom, bounds.bottom);
+    }
     ScaleControls(text_height, text_height_);
-    ScaleClientArea(text_height, text_height_);
+    ScaleClientArea(text_height, text_height_, extent);
   }
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
@@ -62,7 +57,7 @@ void TForm::Loaded() {
 
 void TForm::ScaleControls(int numerator, int denominator) {
   auto scale = [&](std::int32_t value) { return MulDiv(value, numerator, denominator); };
-  for (TControl* control : controls_) {
+  for (TControl* control : Controls()) {
     if (!control->ParentFont()) {
       TFont font = control->Font();
       font.height = scale(font.height);
@@ -73,12 +68,25 @@ void TForm::ScaleControls(int numerator, int denominator) {
   }
 }
 
-void TForm::ScaleClientArea(int numerator, int denominator) {
-  // The client area grows with the controls it holds, by the same rule, so that none falls out of
-  // it; the form keeps its place, and the frame its widths.
+void TForm::ScaleClientArea(int numerator, int denominator, const TRect& stored_extent) {
+  // The client area grows with the controls it holds, by the same rule; the form keeps its place,
+  // and the frame its widths. The frame may have grown with the density (a title bar in the
+  // screen's font) and left less of the stored outer size than the layout was made for: then the
+  // client area still holds the lowest and the rightmost shown control, with the margin the layout
+  // gives them under the frame scaled back to the stored density.
   const TSize frame = window_ ? window_->FrameSize() : TSize{};
-  SetBounds(Left(), Top(), MulDiv(Width() - frame.cx, numerator, denominator) + frame.cx,
-            MulDiv(Height() - frame.cy, numerator, denominator) + frame.cy);
+  auto outer_size = [&](std::int32_t outer, std::int32_t frame_size, std::int32_t far_edge) {
+    std::int64_t client = std::int64_t{outer} - frame_size;
+    if (client < far_edge) {
+      const std::int64_t margin = std::int64_t{outer} - MulDiv(frame_size, denominator, numerator) - far_edge;
+      client = far_edge + std::max<std::int64_t>(0, margin);
+    }
+    const auto scaled = MulDiv(static_cast<std::int32_t>(std::clamp<std::int64_t>(client, INT32_MIN, INT32_MAX)),
+                               numerator, denominator);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{scaled} + frame_size, INT32_MIN, INT32_MAX));
+  };
+  SetBounds(Left(), Top(), outer_size(Width(), frame.cx, stored_extent.right),
+            outer_size(Height(), frame.cy, stored_extent.bottom));
 }
 
 void TForm::SetColor(TColor color) {
@@ -101,7 +109,7 @@ void TForm::InvalidateRect(const TRect& rect) {
 }
 
 void TForm::FontChanged() {
-  for (TControl* control : controls_) {
+  for (TControl* control : Controls()) {
     if (control->ParentFont()) control->FontChanged();
   }
   if (window_) window_->InvalidateAll();
@@ -121,19 +129,11 @@ void TForm::WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_
   reporting_bounds_ = false;
 }
 
-void TForm::InsertControl(TControl* control) { controls_.push_back(control); }
-
-void TForm::RemoveControl(TControl* control) {
-  auto it = std::find(controls_.rbegin(), controls_.rend(), control);
-  assert(it != controls_.rend());
-  InvalidateRect(control->BoundsRect());
-  controls_.erase(std::next(it).base());
-}
-
 std::span<const PropertyRow<TForm>> TForm::StoredProperties() {
   static constexpr PropertyRow<TForm> kProperties[] = {
       Property<&TForm::SetColor>("Color"),
-      Property<&TForm::SetOldCreateOrder>("OldCreateOrder"),
+      // Read by the designer's own start-up code, which this layer has none of: checked and dropped.
+      IgnoredProperty<TForm, bool>("OldCreateOrder"),
       Property<&TForm::SetOnCreate>("OnCreate"),
       Property<&TForm::SetPixelsPerInch>("PixelsPerInch"),
       Property<&TForm::SetTextHeight>("TextHeight"),
@@ -141,6 +141,6 @@ std::span<const PropertyRow<TForm>> TForm::StoredProperties() {
   return kProperties;
 }
 
-bool TForm::SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form) {
-  return SetFromTable(StoredProperties(), self, property, form) || TControl::SetStoredProperty(self, property, form);
+bool TForm::SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers) {
+  return SetFromTable(StoredProperties(), form, property, handlers) || TControl::SetStoredProperty(form, property, handlers);
 }

@@ -7,8 +7,10 @@
 
 #include "Backend.h"
 #include "Control.h"
+#include "ControlParent.h"
 #include "NotifyEvent.h"
 
+class StoredHandlers;
 class TForm;
 struct FormAccessibility;
 struct StoredProperty;
@@ -68,17 +70,16 @@ constexpr MethodBinding MethodOf(std::string_view name) {
 // A top-level window. Its Left, Top, Width and Height are the outer frame on the screen, title bar
 // included. It owns the components of its stored layout and paints its windowless controls in the
 // order in which they were given it as parent.
-class TForm : public TControl {
+class TForm : public TControl, public ControlParent {
  public:
   TForm(TComponent* owner, const TFormClass& form_class);
   ~TForm() override;
 
-  // Reads the stored layout of the form class, then runs OnCreate.
-  void Create();
   const TFormClass& FormClass() const { return form_class_; }
-
-  // The controls that have this form as parent, in the order in which they joined.
-  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Whoever creates the form reads its class's stored layout into it (LoadForm, FormReader.h) while
+  // it counts as loading, then calls Loaded and, once loading is over, DoCreate, which runs OnCreate.
+  using TComponent::SetLoading;
+  void DoCreate();
 
   TColor Color() const { return color_; }
   void SetColor(TColor color);
@@ -86,8 +87,6 @@ class TForm : public TControl {
   const TNotifyEvent& OnCreate() const { return on_create_; }
   void SetOnCreate(TNotifyEvent handler) { on_create_ = handler; }
 
-  bool OldCreateOrder() const { return old_create_order_; }
-  void SetOldCreateOrder(bool old_create_order) { old_create_order_ = old_create_order; }
   int PixelsPerInch() const { return pixels_per_inch_; }
   void SetPixelsPerInch(int pixels_per_inch) { pixels_per_inch_ = pixels_per_inch; }
   int TextHeight() const { return text_height_; }
@@ -97,15 +96,16 @@ class TForm : public TControl {
   // Closing the main form ends the application.
   void Close();
 
-  FormWindow* Window() const { return window_.get(); }
-  void InvalidateRect(const TRect& rect);
+  FormWindow* Window() const override { return window_.get(); }
+  void InvalidateRect(const TRect& rect) override;
+  const TFont& ChildFont() const override { return Font(); }
   void FontChanged() override;
   void Loaded() override;
 
   // The properties a stored layout may set on a form beyond a control's, and the setting of one:
   // false when a form has no property of that path.
   static std::span<const PropertyRow<TForm>> StoredProperties();
-  static bool SetStoredProperty(TForm& self, const StoredProperty& property, TForm& form);
+  static bool SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers);
 
   // The window reports that the user moved or resized it (outer frame).
   void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
@@ -115,19 +115,14 @@ class TForm : public TControl {
   void BoundsChanged() override;
 
  private:
-  friend class TControl;
-  void InsertControl(TControl* control);
-  void RemoveControl(TControl* control);
   void ScaleControls(int numerator, int denominator);
-  void ScaleClientArea(int numerator, int denominator);
+  void ScaleClientArea(int numerator, int denominator, const TRect& stored_extent);
 
   const TFormClass& form_class_;
   std::unique_ptr<FormWindow> window_;
-  std::vector<TControl*> controls_;
   TNotifyEvent on_create_;
   TColor color_ = clBtnFace;
   int pixels_per_inch_ = 96;
   int text_height_ = 0;
-  bool old_create_order_ = false;
   bool reporting_bounds_ = false;
 };

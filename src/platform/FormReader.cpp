@@ -4,12 +4,11 @@
 #include <limits>
 #include <type_traits>
 
-#include "CheckBox.h"
+#include "ComponentClass.h"
+#include "Control.h"
 #include "Exceptions.h"
 #include "Form.h"
-#include "Label.h"
 #include "PropertyTable.h"
-#include "Timer.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ using Kind = StoredValue::Kind;
 }  // namespace
 
 template <>
-std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& p, TForm&) {
+std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
     Bad(p, "number out of range");
@@ -31,27 +30,27 @@ std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& p, TForm&) {
 }
 
 template <>
-std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& p, TForm&) {
+std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
   if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) Bad(p, "number out of range");
   return static_cast<std::uint32_t>(p.value.integer);
 }
 
 template <>
-bool StoredValueAs<bool>(const StoredProperty& p, TForm&) {
+bool StoredValueAs<bool>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind == Kind::Ident && p.value.text == "True") return true;
   if (p.value.kind == Kind::Ident && p.value.text == "False") return false;
   Bad(p, "expected True or False");
 }
 
 template <>
-std::string_view StoredValueAs<std::string_view>(const StoredProperty& p, TForm&) {
+std::string_view StoredValueAs<std::string_view>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind != Kind::String) Bad(p, "expected a quoted string");
   return p.value.text;
 }
 
 template <>
-TColor StoredValueAs<TColor>(const StoredProperty& p, TForm&) {
+TColor StoredValueAs<TColor>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind == Kind::Integer) {
     if (p.value.integer < 0 || p.value.integer > 0xffffff) Bad(p, "colour out of range");
     const auto bgr = static_cast<std::uint32_t>(p.value.integer);  // stored as $00BBGGRR
@@ -69,14 +68,14 @@ TColor StoredValueAs<TColor>(const StoredProperty& p, TForm&) {
 }
 
 template <>
-TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& p, TForm&) {
+TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind == Kind::Ident && p.value.text == "DEFAULT_CHARSET") return TFontCharset::Default;
   if (p.value.kind == Kind::Ident && p.value.text == "ANSI_CHARSET") return TFontCharset::Ansi;
   Bad(p, "unknown character set");
 }
 
 template <>
-TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& p, TForm&) {
+TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind != Kind::Set) Bad(p, "expected a set such as [fsBold]");
   TFontStyles style;
   for (const std::string& element : p.value.set) {
@@ -90,24 +89,38 @@ TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& p, TForm&) {
 }
 
 template <>
-TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& p, TForm& form) {
+TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& p, const StoredHandlers& handlers) {
   if (p.value.kind != Kind::Ident) Bad(p, "expected the name of a handler");
-  for (const MethodBinding& method : form.FormClass().methods) {
-    if (method.name == p.value.text) return method.bind(form);
-  }
-  throw ELayoutError(p.line, "unknown handler " + p.value.text + " for " + p.path);
+  return handlers.Handler(p.value.text, p.line, p.path);
 }
 
 namespace {
 
-// Gives the object its stored properties in the order in which they are stored, each through T's
-// table. An error of the class layer, such as a refused timer, names the line that caused it.
+// The handlers of the form being read: the methods in its class's table.
+class FormHandlers final : public StoredHandlers {
+ public:
+  explicit FormHandlers(TForm& form) : form_(form) {}
+  TNotifyEvent Handler(std::string_view name, int line, std::string_view path) const override {
+    for (const MethodBinding& method : form_.FormClass().methods) {
+      if (method.name == name) return method.bind(form_);
+    }
+    throw ELayoutError(line, "unknown handler " + std::string(name) + " for " + std::string(path));
+  }
+
+ private:
+  TForm& form_;
+};
+
+// Gives the object its stored properties in the order in which they are stored, each through its
+// class's table (set). An error of the class layer, such as a refused timer, names the line that
+// caused it.
 template <class T>
-void SetProperties(T& object, std::string_view class_name, const StoredObject& stored, TForm& form) {
+void SetProperties(T& object, bool (*set)(T&, const StoredProperty&, const StoredHandlers&), std::string_view class_name,
+                   const StoredObject& stored, const StoredHandlers& handlers) {
   for (const StoredProperty& property : stored.properties) {
     bool known = false;
     try {
-      known = T::SetStoredProperty(object, property, form);
+      known = set(object, property, handlers);
     } catch (const ELayoutError&) {
       throw;
     } catch (const Exception& error) {
@@ -127,32 +140,20 @@ void NameComponent(TComponent& component, const StoredObject& object) {
   }
 }
 
-// Creates a component of class T with the form as owner, names it, binds the form class's field of
-// its name, makes a control a child of the form, and gives it its stored properties.
-template <class T>
-void CreateComponent(TForm& form, const StoredObject& stored) {
-  auto* component = new T(&form);
+// Creates a component of the class with the form as owner, names it, binds the form class's field
+// of its name, makes a control a child of the form, and gives it its stored properties.
+void CreateComponent(TForm& form, const ComponentClass& component_class, const StoredObject& stored,
+                     const StoredHandlers& handlers) {
+  TComponent* component = component_class.create(&form);
   NameComponent(*component, stored);
   for (const FieldBinding& field : form.FormClass().fields) {
     if (field.name == stored.name && !field.bind(form, component)) {
       throw ELayoutError(stored.line, "field " + stored.name + " is not of class " + stored.class_name);
     }
   }
-  if constexpr (std::is_base_of_v<TControl, T>) component->SetParent(&form);
-  SetProperties(*component, stored.class_name, stored, form);
+  if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(&form);
+  SetProperties(*component, component_class.set_property, stored.class_name, stored, handlers);
 }
-
-// The classes that a stored layout can create; each keeps its table of properties beside its code.
-struct StoredClass {
-  std::string_view name;
-  void (*create)(TForm& form, const StoredObject& stored);
-};
-
-const StoredClass kClasses[] = {
-    {"TLabel", CreateComponent<TLabel>},
-    {"TCheckBox", CreateComponent<TCheckBox>},
-    {"TTimer", CreateComponent<TTimer>},
-};
 
 }  // namespace
 
@@ -162,15 +163,26 @@ void ReadForm(TForm& form, std::string_view text) {
   if (root->class_name != form_class.name) {
     throw ELayoutError(root->line, "the layout is of class " + root->class_name + ", not " + std::string(form_class.name));
   }
+  const FormHandlers handlers(form);
   NameComponent(form, *root);
-  SetProperties(form, form_class.name, *root, form);
+  SetProperties(form, &TForm::SetStoredProperty, form_class.name, *root, handlers);
 
   for (const auto& child : root->children) {
-    const StoredClass* stored_class = nullptr;
-    for (const StoredClass& candidate : kClasses) {
-      if (candidate.name == child->class_name) stored_class = &candidate;
-    }
-    if (stored_class == nullptr) throw ELayoutError(child->line, "unknown class " + child->class_name);
-    stored_class->create(form, *child);
+    const ComponentClass* component_class = ComponentClass::Find(child->class_name);
+    if (component_class == nullptr) throw ELayoutError(child->line, "unknown class " + child->class_name);
+    CreateComponent(form, *component_class, *child, handlers);
   }
+}
+
+void LoadForm(TForm& form) {
+  form.SetLoading(true);
+  try {
+    ReadForm(form, form.FormClass().layout);
+  } catch (...) {
+    form.SetLoading(false);
+    throw;
+  }
+  form.Loaded();
+  form.SetLoading(false);
+  form.DoCreate();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,12 +55,6 @@ struct TRect {
   bool Intersects(const TRect& other) const {
     return !Empty() && !other.Empty() && left < other.right && other.left < right && top < other.bottom &&
            other.top < bottom;
-  }
-  TRect United(const TRect& other) const {
-    if (Empty()) return other;
-    if (other.Empty()) return *this;
-    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
-            std::max(bottom, other.bottom)};
   }
   bool operator==(const TRect&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "Backend.h"
+#include "ComponentClass.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 
@@ -44,6 +45,8 @@ void TLabel::FitToCaption() {
   }
 }
 
+[[maybe_unused]] static const bool kRegistered = ComponentClass::Register<TLabel>("TLabel");
+
 std::span<const PropertyRow<TLabel>> TLabel::StoredProperties() {
   static constexpr PropertyRow<TLabel> kProperties[] = {
       Property<&TLabel::SetAutoSize>("AutoSize"),
@@ -51,8 +54,8 @@ std::span<const PropertyRow<TLabel>> TLabel::StoredProperties() {
   return kProperties;
 }
 
-bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form) {
-  return SetFromTable(StoredProperties(), label, property, form) || TControl::SetStoredProperty(label, property, form);
+bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, const StoredHandlers& handlers) {
+  return SetFromTable(StoredProperties(), label, property, handlers) || TControl::SetStoredProperty(label, property, handlers);
 }
 
 static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see PartPools.h)");

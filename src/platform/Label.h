@@ -19,7 +19,7 @@ class TLabel : public TControl {
   // The properties a stored layout may set on a label beyond a control's, and the setting of one:
   // false when a label has no property of that path.
   static std::span<const PropertyRow<TLabel>> StoredProperties();
-  static bool SetStoredProperty(TLabel& label, const StoredProperty& property, TForm& form);
+  static bool SetStoredProperty(TLabel& label, const StoredProperty& property, const StoredHandlers& handlers);
 
  protected:
   void CaptionChanged() override;

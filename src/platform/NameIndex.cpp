@@ -5,6 +5,23 @@
 
 #include "Component.h"
 
+// The invariant, between two changes made by the owner:
+//   - every named component in the list has exactly one entry, which holds its position in the list,
+//     and every entry holds the position of a named component;
+//   - no two entries bear the same name in any letter case;
+//   - an entry lies on the probe path of its name: no empty slot between the name's home slot and it;
+//   - at most three quarters of the slots are in use (entries and tombstones).
+// Because entries are positions, the owner changes the list and the index in this order:
+//   - naming or renaming a component: Reserve (the only step that can fail), Erase while the old
+//     name is still borne, change the name, Insert;
+//   - a component leaving the list: Erase while it is still named and in place, take it out of the
+//     list, Removed with its old position;
+//   - a component joining the list: nothing, since it joins unnamed at the end;
+//   - the owner being destroyed: Clear first; after that the index is not used.
+// Builds with SATOVI_CHECK_INVARIANTS (debug and sanitizer builds) check the whole invariant
+// whenever the table is rebuilt or renumbered, which costs a pass over it anyway, and the entry that
+// each change touches; other builds check nothing.
+
 namespace {
 
 #ifdef SATOVI_CHECK_INVARIANTS

@@ -2,26 +2,13 @@
 
 #include <cstddef>
 
-// The two pools that components come from, one for their hot parts and one for their cold parts.
-//
-// How components lie in memory, for the one loop that programs run over thousands of them: a scan
-// of the owner's list that compares every component's Name().
-//
-// A component object is only its hot part: the virtual table pointer, a pointer to the rest and the
-// 16-byte name at offset 16 (which, 32 bytes apart on 16-byte boundaries, never straddles two cache
-// lines). It takes 32 bytes and comes from a pool of hot parts (hot_parts below, through
-// TComponent's operator new), which hands out a fresh block's parts in address order: the
-// components a form makes one after another lie 32 bytes apart, so that a scan streams through them
-// as through an array, where parts from the global allocator would lie between its other blocks.
-// Everything else a component holds (its tag, what it owns, a control's bounds and caption, a
-// timer's interval and handler) is its cold part, which its class declares as a Cold struct derived
-// from its base's; even the owner is there, since a scan never reads it. Cold parts come from a
-// pool of their own, never between two hot parts.
-//
-// The split is for the classes that programs make by the thousand: TComponent, TControl, TLabel and
-// TTimer, whose sizes their .cpp files check. A class made a few times a program (TCheckBox, TForm,
-// TApplication) keeps its own state in plain members after the hot part: its size matters to no
-// scan, and its members read as members.
+// The two pools that components come from. A component object is only its hot part: the virtual
+// table pointer, a pointer to the cold part, and the name at offset 16, 32 bytes in all. The hot
+// pool hands a fresh block's parts out in address order, so the components a form makes one after
+// another lie 32 bytes apart and the programs' scan of Name() over the owner's list streams through
+// them. Everything else, the owner included, is in the cold part (a Cold struct per class), from a
+// pool of its own. Only the classes made by the thousand split so (TComponent, TControl, TLabel,
+// TTimer; their .cpp files check the sizes); what it bought is in BENCHMARKS.md.
 namespace cold_parts {
 
 // The pool takes memory from the global allocator this much at a time.

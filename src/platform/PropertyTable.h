@@ -8,9 +8,8 @@
 
 #include "Graphics.h"
 #include "NotifyEvent.h"
+#include "StoredHandlers.h"
 #include "StoredLayout.h"
-
-class TForm;
 
 // What a stored layout may set on a class. Every class that a layout can name keeps a table of its
 // own properties beside its code, in its .cpp, returned by its StoredProperties(); its
@@ -27,23 +26,23 @@ class TForm;
 // - the row, Property<&TLabel::SetX>("X"), in the class's table;
 // - a round-trip case in tests/core/FormReaderTest.cpp, which fails for a row without one.
 
-// The stored value as a T, for each type that a setter takes; handler names are looked up in the
-// form's class. Defined in FormReader.cpp; a setter of any other type does not compile.
+// The stored value as a T, for each type that a setter takes; handler names are looked up in
+// handlers. Defined in FormReader.cpp; a setter of any other type does not compile.
 template <class T>
-T StoredValueAs(const StoredProperty& property, TForm& form) = delete;
-template <> std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& property, TForm& form);
-template <> std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& property, TForm& form);
-template <> bool StoredValueAs<bool>(const StoredProperty& property, TForm& form);
-template <> std::string_view StoredValueAs<std::string_view>(const StoredProperty& property, TForm& form);
-template <> TColor StoredValueAs<TColor>(const StoredProperty& property, TForm& form);
-template <> TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& property, TForm& form);
-template <> TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& property, TForm& form);
-template <> TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& property, TForm& form);
+T StoredValueAs(const StoredProperty& property, const StoredHandlers& handlers) = delete;
+template <> std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> bool StoredValueAs<bool>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> std::string_view StoredValueAs<std::string_view>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> TColor StoredValueAs<TColor>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& property, const StoredHandlers& handlers);
+template <> TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& property, const StoredHandlers& handlers);
 
 template <class T>
 struct PropertyRow {
   std::string_view path;  // "Caption", "Font.Name"
-  void (*set)(T& object, const StoredProperty& property, TForm& form);
+  void (*set)(T& object, const StoredProperty& property, const StoredHandlers& handlers);
 };
 
 namespace property_table_detail {
@@ -61,24 +60,24 @@ template <auto Setter>
 constexpr auto Property(std::string_view path) {
   using Traits = property_table_detail::SetterOf<decltype(Setter)>;
   return PropertyRow<typename Traits::Class>{
-      path, [](typename Traits::Class& object, const StoredProperty& property, TForm& form) {
-        (object.*Setter)(StoredValueAs<typename Traits::Value>(property, form));
+      path, [](typename Traits::Class& object, const StoredProperty& property, const StoredHandlers& handlers) {
+        (object.*Setter)(StoredValueAs<typename Traits::Value>(property, handlers));
       }};
 }
 
 // A row for a property that a class accepts and has no use for: its value is checked and dropped.
 template <class T, class Value>
 constexpr PropertyRow<T> IgnoredProperty(std::string_view path) {
-  return {path, [](T&, const StoredProperty& property, TForm& form) { (void)StoredValueAs<Value>(property, form); }};
+  return {path, [](T&, const StoredProperty& property, const StoredHandlers& handlers) { (void)StoredValueAs<Value>(property, handlers); }};
 }
 
 // Sets the property through the row of its path; false when the table has none.
 template <class T>
 bool SetFromTable(std::span<const PropertyRow<T>> rows, std::type_identity_t<T>& object, const StoredProperty& property,
-                  TForm& form) {
+                  const StoredHandlers& handlers) {
   for (const PropertyRow<T>& row : rows) {
     if (row.path == property.path) {
-      row.set(object, property, form);
+      row.set(object, property, handlers);
       return true;
     }
   }

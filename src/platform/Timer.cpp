@@ -1,5 +1,6 @@
 #include "Timer.h"
 
+#include "ComponentClass.h"
 #include "Exceptions.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
@@ -43,6 +44,8 @@ void TTimer::Tick() {
   if (cold().enabled && cold().on_timer) cold().on_timer(this);
 }
 
+[[maybe_unused]] static const bool kRegistered = ComponentClass::Register<TTimer>("TTimer");
+
 std::span<const PropertyRow<TTimer>> TTimer::StoredProperties() {
   static constexpr PropertyRow<TTimer> kProperties[] = {
       Property<&TTimer::SetEnabled>("Enabled"),
@@ -55,8 +58,8 @@ std::span<const PropertyRow<TTimer>> TTimer::StoredProperties() {
   return kProperties;
 }
 
-bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form) {
-  return SetFromTable(StoredProperties(), timer, property, form);
+bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, const StoredHandlers& handlers) {
+  return SetFromTable(StoredProperties(), timer, property, handlers);
 }
 
 static_assert(sizeof(TTimer) == 32, "a timer is only its hot part (see PartPools.h)");

@@ -7,7 +7,7 @@
 #include "NotifyEvent.h"
 #include "TimerService.h"
 
-class TForm;
+class StoredHandlers;
 struct StoredProperty;
 template <class T>
 struct PropertyRow;
@@ -38,7 +38,7 @@ class TTimer : public TComponent {
   // The properties a stored layout may set on a timer (PropertyTable.h), and the setting of one:
   // false when a timer has no property of that path.
   static std::span<const PropertyRow<TTimer>> StoredProperties();
-  static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, TForm& form);
+  static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, const StoredHandlers& handlers);
 
  private:
   struct Cold : TComponent::Cold {

@@ -281,4 +281,53 @@ TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
   EXPECT_EQ(cold_parts::LiveCount(), cold_before);
 }
 
+// A class with a cold part of its own per N, each a kind of its own, holding a string so that a part
+// destroyed as the wrong kind would show.
+template <int N>
+class TKindOf : public TComponent {
+ public:
+  explicit TKindOf(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
+    cold().text.assign("part of kind " + std::to_string(N) + ", long enough to live on the heap");
+  }
+  std::string_view Text() const { return cold().text.view(); }
+
+ private:
+  struct Cold : TComponent::Cold {
+    String text;
+  };
+  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
+};
+
+template <int... N>
+std::vector<TComponent* (*)(TComponent*)> MakersOf(std::integer_sequence<int, N...>) {
+  return {[](TComponent* owner) -> TComponent* { return new TKindOf<N>(owner); }...};
+}
+
+// Many classes with parts of their own start: the first 256 kinds that the kind byte holds, then
+// a refusal that the program can show, and the classes numbered before go on.
+TEST(ComponentTest, ClassesWithPartsOfTheirOwnAreNumberedUntilTheKindByteIsFullThenRefused) {
+  const auto makers = MakersOf(std::make_integer_sequence<int, 300>());
+  TComponent owner(nullptr);
+  std::size_t made = 0;
+  std::string refusal;
+  for (auto make : makers) {
+    try {
+      make(&owner);
+      ++made;
+    } catch (const EOutOfResources& error) {
+      refusal = error.what();
+      break;
+    }
+  }
+  // This process has numbered a few kinds of its own already (a component's, say).
+  EXPECT_GT(made, 250u);
+  EXPECT_LE(made, 256u);
+  EXPECT_EQ(refusal, "Too many component classes with state of their own");
+  // The refused class stays refused; the earlier ones are made and freed as what they are.
+  EXPECT_THROW(makers[made](&owner), EOutOfResources);
+  auto* again = static_cast<TKindOf<17>*>(makers[17](&owner));
+  EXPECT_EQ(again->Text(), "part of kind 17, long enough to live on the heap");
+  EXPECT_EQ(owner.ComponentCount(), static_cast<int>(made) + 1);
+}
+
 }  // namespace

@@ -65,4 +65,26 @@ TEST(ControlTest, ChangesMarkTheOldAndNewBoundsOnTheParent) {
   }
 }
 
+// A control that another owner keeps outlives the form it was drawn on: the form lets go of it on
+// its way out, and it can join another form, whose list then holds it once.
+TEST(ControlTest, AControlOwnedElsewhereOutlivesItsParentAndJoinsAnother) {
+  FakeApp app;
+  auto* first = new TForm(&app.application, kPlainForm);
+  first->ChangeFont([](TFont& font) { font.height = -20; });
+  auto* label = new TLabel(&app.application);
+  label->SetParent(first);
+  EXPECT_EQ(label->Font().height, -20);
+  delete first;
+  EXPECT_EQ(label->Parent(), nullptr);
+  EXPECT_EQ(label->Font(), TFont{});
+
+  auto* second = new TForm(&app.application, kPlainForm);
+  label->SetCaption("12");
+  label->SetParent(second);
+  EXPECT_EQ(second->Controls(), std::vector<TControl*>{label});
+  EXPECT_EQ(label->Width(), 14);
+  delete label;
+  EXPECT_TRUE(second->Controls().empty());
+}
+
 }  // namespace

@@ -72,8 +72,9 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
 // follows the density, and Label1, CheckBox1 and the form's client area are scaled by the text
 // height of that font over the stored 13; the form keeps its place, and its outer size is the scaled
 // client area plus the frame. The text heights are those of the form's font on a real screen; the
-// frames those of openbox (1, 1, 20, 5) and icewm (4, 4, 24, 4), and none. With no font found, whose
-// boxes measure 11, the stored sizes stay.
+// frames those of openbox (1, 1, 20, 5) and icewm (4, 4, 24, 4), and none; and metacity's at 192
+// dpi (0, 0, 41, 0), whose title bar grows with the density. With no font found, whose boxes
+// measure 11, the stored sizes stay.
 TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
   struct Row {
     int dpi, text_height;
@@ -96,6 +97,10 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
       {144, 20, {2, 25}, -17, {234, 492, 234 + 7 * 24, 492 + 20}, -17, {25, 492, 25 + 149, 492 + 26}, {871, 563}},
       {192, 25, {2, 25}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1089, 698}},
       {192, 25, {8, 28}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1083, 695}},
+      // Of the stored 375 the frame leaves 334, less than CheckBox1's bottom, 337: the client area
+      // holds it with the margin it has under the frame at 96 dpi, 41 * 13 / 25 = 21, so 375 - 21 -
+      // 337 = 17, and (337 + 17) * 25 / 13 = 681 (680.8), not the 642 that would cut it off.
+      {192, 25, {0, 41}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1090, 722}},
       // Another font of another text height at 96 dpi: the form's font stays, the rest scales.
       {96, 16, {2, 25}, -11, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {697, 456}},
       {96, 11, {2, 25}, -11, {152, 320, 152 + 7 * 24, 320 + 11}, -11, {16, 320, 16 + 97, 320 + 17}, {567, 375}, false},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CheckBox.h"
+#include "platform/ComponentClass.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
@@ -81,7 +82,7 @@ TTestForm::TTestForm(TComponent* owner) : TForm(owner, kTestClass) {}
 TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   FakeApp app;
   auto* form = new TTestForm(&app.application);
-  form->Create();
+  LoadForm(*form);
   EXPECT_EQ(form->creates, 1);
   EXPECT_EQ(form->Name(), "Test");
   EXPECT_EQ(form->Width(), 300);
@@ -103,6 +104,42 @@ TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   timer->SetEnabled(true);
   app.Run(100);
   EXPECT_EQ(form->ticks, 2);
+}
+
+// A component class of the tests' own: it registers itself beside its table, and a layout can
+// name it with the reader none the wiser.
+class TCounter : public TComponent {
+ public:
+  explicit TCounter(TComponent* owner) : TComponent(owner) {}
+  std::int32_t Count() const { return count_; }
+  void SetCount(std::int32_t count) { count_ = count; }
+  static std::span<const PropertyRow<TCounter>> StoredProperties() {
+    static constexpr PropertyRow<TCounter> kProperties[] = {Property<&TCounter::SetCount>("Count")};
+    return kProperties;
+  }
+  static bool SetStoredProperty(TCounter& counter, const StoredProperty& property, const StoredHandlers& handlers) {
+    return SetFromTable(StoredProperties(), counter, property, handlers);
+  }
+
+ private:
+  std::int32_t count_ = 0;
+};
+[[maybe_unused]] const bool kCounterRegistered = ComponentClass::Register<TCounter>("TCounter");
+
+TEST(ReadFormTest, ALayoutNamesAnyRegisteredClass) {
+  FakeApp app;
+  auto* form = new TTestForm(&app.application);
+  ReadForm(*form, "object Test: TTestForm\n  object Counter1: TCounter\n    Count = 5\n  end\nend\n");
+  auto* counter = dynamic_cast<TCounter*>(form->FindComponent("Counter1"));
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->Count(), 5);
+  try {
+    ReadForm(*form, "object Test: TTestForm\n  object Counter2: TCounter\n    Caption = 'x'\n  end\nend\n");
+    FAIL() << "a property the class does not have was accepted";
+  } catch (const ELayoutError& error) {
+    EXPECT_STREQ(error.what(), "Layout line 3: unknown property Caption of TCounter");
+  }
+  delete form;
 }
 
 // Every row of every class's property table reaches its own setter: each is stored with a value
@@ -135,7 +172,7 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
       {"TControl", "Test", "Font.Style", "[fsItalic]",
        [](TTestForm& f) { EXPECT_EQ(f.Font().style, TFontStyles{.italic = true}); }},
       {"TForm", "Test", "Color", "clWindow", [](TTestForm& f) { EXPECT_EQ(f.Color(), clWindow); }},
-      {"TForm", "Test", "OldCreateOrder", "True", [](TTestForm& f) { EXPECT_TRUE(f.OldCreateOrder()); }},
+      {"TForm", "Test", "OldCreateOrder", "True", [](TTestForm&) {}},  // accepted and dropped
       {"TForm", "Test", "OnCreate", "FormCreate",
        [](TTestForm& f) {
          f.OnCreate()(&f);
@@ -145,7 +182,7 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
       {"TForm", "Test", "TextHeight", "16", [](TTestForm& f) { EXPECT_EQ(f.TextHeight(), 16); }},
       {"TLabel", "Label1", "AutoSize", "False", [](TTestForm& f) { EXPECT_FALSE(f.Label1->AutoSize()); }},
       {"TCheckBox", "Box1", "Checked", "True", [](TTestForm& f) { EXPECT_TRUE(box(f)->Checked()); }},
-      {"TCheckBox", "Box1", "TabOrder", "3", [](TTestForm& f) { EXPECT_EQ(box(f)->TabOrder(), 3); }},
+      {"TCheckBox", "Box1", "TabOrder", "3", [](TTestForm&) {}},  // accepted and dropped
       {"TTimer", "Timer1", "Enabled", "False", [](TTestForm& f) { EXPECT_FALSE(timer(f)->Enabled()); }},
       {"TTimer", "Timer1", "Interval", "250", [](TTestForm& f) { EXPECT_EQ(timer(f)->Interval(), 250u); }},
       {"TTimer", "Timer1", "OnTimer", "Tick",

@@ -2,7 +2,8 @@
 # At another screen density (Xft.dpi, the usual X11 way) the form keeps its stored place, while
 # Label1, CheckBox1 and the form's client area are scaled, and the controls given fonts, in the
 # proportion of the text height of the form's font at that density to the stored 13. The outer size
-# is the scaled client area plus the frame that the window manager gives it.
+# is the scaled client area plus the frame that the window manager gives it, and the client area
+# holds the controls even under a frame that grows with the density.
 #   density_test.sh DPI WINDOW_MANAGER BOUNDS_REPORTER (the program, printing its bounds whenever
 #   they change) [folder for the screenshot]
 dpi="$1"
@@ -23,6 +24,20 @@ case "$dpi" in
 esac
 # The stored value times text height / 13, rounded to the nearest (no value lies on a half).
 scale() { echo $((($1 * text_height + 6) / 13)); }
+# And back, rounded to the nearest.
+unscale() { echo $((($1 * 26 + text_height) / (2 * text_height))); }
+# The client area that the stored outer size leaves under the frame; where that is less than the far
+# edge of the controls (a title bar grown with the density, as metacity's), the client area holds
+# them with the margin they have under the frame scaled back to 96 dpi.
+#   stored_client OUTER FRAME FAR_EDGE
+stored_client() {
+  local client=$(($1 - $2)) margin
+  if [ "$client" -lt "$3" ]; then
+    margin=$(($1 - $(unscale "$2") - $3))
+    client=$(($3 + (margin > 0 ? margin : 0)))
+  fi
+  echo "$client"
+}
 
 # A screen large enough for the form at 192 dpi, as such a screen is.
 XSESSION_SCREEN=2560x1600x24 XSESSION_DPI="$dpi" xsession_start "$wm" "$work" || fail_at "no display"
@@ -32,8 +47,9 @@ window="$(xsession_wait_for_window Form1)"
 [ -n "$window" ] || fail_at "no window named Form1"
 wait_for 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail_at "the window has no frame"
 read -r l r t b < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-client_width=$(scale $((567 - l - r)))
-client_height=$(scale $((375 - t - b)))
+# The far edges of the stored controls: Label1's right (152 + 140), CheckBox1's bottom (320 + 17).
+client_width=$(scale "$(stored_client 567 $((l + r)) 292)")
+client_height=$(scale "$(stored_client 375 $((t + b)) 337)")
 outer_expected="532 374 $((client_width + l + r)) $((client_height + t + b))"
 # The window manager frames the window a few milliseconds after it is shown.
 wait_for 5 sh -c "[ \"\$(tail -n 1 $work/program.log | cut -d';' -f1)\" = \"form $outer_expected font $font\" ]"

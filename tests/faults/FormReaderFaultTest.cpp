@@ -32,7 +32,7 @@ void Entry() {
   static TFormClass form_class{"TFaultForm", {}, kFields, kMethods};
   form_class.layout = g_layout;
   auto* form = new TFaultForm(Application, form_class);
-  form->Create();
+  LoadForm(*form);
   Application->Run();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
+#include "support/ManualClock.h"
 
 // Form1 on the real Qt backend, with the clock given. Ends by checking that no window is left.
 template <class ClockType>

@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Backend.h"
-#include "platform/Clock.h"
+#include "support/ManualClock.h"
 
 // A backend without a display: windows record what they were asked to show, text is measured as
 // 7 pixels a character and 13 high, and boxes are kept in a list.

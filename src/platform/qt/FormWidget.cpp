@@ -1,9 +1,9 @@
 #include "FormWidget.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QWindow>
 #include <ctime>
 
 #include "ToQString.h"
@@ -12,19 +12,11 @@
 namespace qt_backend {
 namespace {
 
-// When a repaint goes to Qt. Invalidate only collects dirty parts; Flush hands them to Qt in one
-// go, so a tick slice that changes a thousand labels costs one repaint, not a thousand. The tick
-// pump calls Flush at the end of every slice, and a 0 ms timer calls it for changes made outside a
-// slice. The timer alone would not do: Qt runs a timer that has just fired at idle priority until
-// posted events have been sent, and in a real window on a loaded machine the timer alone let the
-// screen fall seconds behind the program. A repaint starts no sooner than kFrameMs after the end of
-// the one before, nor sooner than (kPaintShareDivisor - 1) times the processor time that one took:
-// captions change ten times a second, so thirty frames a second show every change, and when the
-// form is large, painting keeps to a twentieth of the time, so that the timers keep theirs.
-// The dirty parts go to Qt as the one rectangle around them: a repaint clipped to a region of
-// several rectangles makes Qt's raster engine build and keep span lists for the region, up to
-// hundreds of kilobytes for labels spread over the form, and painting the rectangle costs little
-// more, since the labels that change are spread over the form anyway.
+// Invalidate only collects the dirty parts; Flush hands them to Qt as the one rectangle around
+// them, at the end of every tick slice (the tick pump calls it) or from a 0 ms timer for changes
+// made outside a slice. A repaint waits kFrameMs after the one before, and at least
+// (kPaintShareDivisor - 1) times that one's processor time, so that painting a large form leaves the
+// timers most of the time. BENCHMARKS.md ("Why the repaint is paced") says what the other ways cost.
 constexpr int kFrameMs = 33;
 constexpr int kPaintShareDivisor = 20;
 // A region of at most this many rectangles (one that Qt made, say for an exposure) is painted by

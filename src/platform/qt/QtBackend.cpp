@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "Display.h"
 #include "FormWidget.h"
+#include "PlatformFailureExit.h"
 #include "TickPump.h"
 #include "ToQString.h"
 #include "platform/Application.h"

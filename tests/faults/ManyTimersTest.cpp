@@ -73,7 +73,7 @@ void ScaleEntry() {
   EXPECT_TRUE(after_loop.captions == g_at_close.captions);
 }
 
-TEST(Scale, ThousandsOfTimersCloseWithNoHandlerAfterTheRequest) {
+TEST(ManyTimers, ThousandsOfTimersCloseWithNoHandlerAfterTheRequest) {
   const Watchdog watchdog(std::chrono::seconds(240), "the run with thousands of timers");
   EXPECT_EQ(RunOffscreen(ScaleEntry), 0);
   std::printf("scale: %d spawned timers, %lld timers when closed\n", kSpawned, static_cast<long long>(g_ticks_seen));

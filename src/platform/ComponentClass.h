@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+class StoredHandlers;
+class TComponent;
+struct StoredProperty;
+
+// A component class that a stored layout can name: how the form reader makes one and gives it its
+// stored properties. Each class registers itself in its .cpp, beside its table of properties:
+//   [[maybe_unused]] const bool kRegistered = ComponentClass::Register<TLabel>("TLabel");
+// The layer's library is linked whole (CMakeLists.txt), so that no registration is left behind.
+// A new class thus touches its own file pair, the layer's list of sources in CMakeLists.txt, and
+// the round-trip cases of its rows with its table in tests/core/FormReaderTest.cpp.
+struct ComponentClass {
+  std::string_view name;
+  TComponent* (*create)(TComponent* owner);
+  // False when the class has no property of that path.
+  bool (*set_property)(TComponent& component, const StoredProperty& property, const StoredHandlers& handlers);
+
+  template <class T>
+  static bool Register(std::string_view name) {
+    Add({name, [](TComponent* owner) -> TComponent* { return new T(owner); },
+         [](TComponent& component, const StoredProperty& property, const StoredHandlers& handlers) {
+           return T::SetStoredProperty(static_cast<T&>(component), property, handlers);
+         }});
+    return true;
+  }
+  // The registered class of that name, or null.
+  static const ComponentClass* Find(std::string_view name);
+
+ private:
+  static void Add(const ComponentClass& component_class);
+};
