@@ -11,8 +11,9 @@ class AccessibilitySwitch;
 
 // Plays a screen reader for a run of the real form: switches Qt's accessibility and the desktop's
 // switch on, as a reader's arrival does, counts what the form announces inside the measuring
-// window, and reads the whole tree once in the middle of it (every object's role, name and place,
-// the panel of labels and each label in it), as a reader that reviews the window does.
+// window, and reads the whole window once in the middle of it (every object's role, name,
+// description and place: the tree, and each label found by a hit test at its place), as a reader
+// that reviews the window and points at each number does.
 class ScreenReader {
  public:
   ScreenReader(QWidget& window, const Watcher& watcher, qt_backend::AccessibilitySwitch& desktop);

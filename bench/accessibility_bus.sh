@@ -4,8 +4,9 @@
 # alternating rounds: "none", no accessibility bus at all; "idle", an accessibility bus with the
 # desktop's switch off (the program's bridge is on and registered, nobody listens); "on", the
 # switch on (IsEnabled, as a screen reader sets it) with nobody reading; and "read", the switch on
-# and a reader that reads the whole window once (every object's role, name, place and state, the
-# panel of labels and each label in it) after the first SECONDS. Prints the program's CPU seconds
+# and a reader that reads the whole window once (every object's role, name, place and state, and
+# each label, found by pointing at every 7 by 13 pixels of the panel of labels) after the first
+# SECONDS. Prints the program's CPU seconds
 # over the first SECONDS, and over the read.
 # The program runs on CORE; the display, the buses and the reader wherever this script runs.
 #   bench/accessibility_bus.sh SATOVI_BINARY [--core N] [--rounds N] [--seconds S]
@@ -42,7 +43,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 xsession_start none "$work" || exit 1
 
-# The reader: every child of Form1, as a screen reader's review of the whole window reads it.
+# The reader: every child of Form1, as a screen reader's review of the whole window reads it, and
+# the labels, which the panel does not list, by hit tests over the panel, one for each place a
+# label's digit can take.
 cat >"$work/read.py" <<'EOF'
 import re, sys, pyatspi
 status = re.compile(r"^Broj satova u programu: \d+, broj kontrola: \d+$")
@@ -63,13 +66,26 @@ for app in pyatspi.Registry.getDesktop(0):
                 names.append(child.name)
                 if child.childCount:
                     parents.append(child)
+                if child.getRole() == pyatspi.ROLE_PANEL:
+                    x, y, w, h = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    seen = set()
+                    component = form.queryComponent()
+                    for py in range(y + 6, y + h, 13):
+                        for px in range(x + 3, x + w, 7):
+                            hit = component.getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS)
+                            if hit is None or hit.path in seen:
+                                continue
+                            seen.add(hit.path)
+                            hit.getRole(); hit.getState()
+                            hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                            names.append(hit.name)
         print(len(names), sum(1 for n in names if status.match(n)), sum(1 for n in names if n.isdigit()))
         sys.exit(0)
 sys.exit("no window Form1 of the application Satovi")
 EOF
 
 cpu_s() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$app/stat"; }
-echo "| round | accessibility | CPU s over the first $seconds s | children read | read s (wall) | CPU s during the read |"
+echo "| round | accessibility | CPU s over the first $seconds s | objects read | read s (wall) | CPU s during the read |"
 echo "|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do
   for mode in none idle on read; do

@@ -5,6 +5,8 @@
 #   running  Orca started before the program: Space -> "checked" and -> "not checked", three of each
 #   later    Orca started after the program: Space -> "checked"
 #   status   Orca's "read status bar" (Insert+Keypad Enter twice) -> the status text
+#   review   flat review's current line (Keypad 8) -> its first words, and a Space pressed 1 s
+#            after Keypad 8, while Orca may still be reviewing -> "checked"
 # Each figure is from the key to the moment the speech was handed to the voice. Prints one line per
 # measurement and then a Markdown table of the medians.
 # With --wait S, the keys come S seconds after the program started, so that the labels also grow
@@ -62,6 +64,32 @@ measure() {
   sleep 1
 }
 
+# review N ROUND: Keypad 8, and a Space 1 s after it; two figures, each from its own key
+review() {
+  local n="$1" round="$2" since_review since_space said seconds kind
+  since_review="$(sr_now)"
+  xdotool key KP_8
+  sleep 1
+  since_space="$(sr_now)"
+  xdotool key space
+  for kind in review space_in_review; do
+    if [ $kind = review ]; then
+      said="$(sr_said_since "$since_review" 'CheckBox1 Broj satova u programu: [0-9]+' 60)" || said=""
+      seconds="$(awk -v a="$since_review" -v b="${said%% *}" 'BEGIN { printf "%.3f", b - a }')"
+    else
+      said="$(sr_said_since "$since_space" '[0-9] checked$' 60)" || said=""
+      seconds="$(awk -v a="$since_space" -v b="${said%% *}" 'BEGIN { printf "%.3f", b - a }')"
+    fi
+    if [ -z "$said" ]; then
+      echo "  $n labels, round $round, $kind: nothing said in 60 s" >&2
+      continue
+    fi
+    echo "  $n labels, round $round, $kind: $seconds s: \"${said#* }\"" >&2
+    echo "$n $kind $seconds" >>"$figures"
+  done
+  sleep 1
+}
+
 start_desktop() {
   rounds_started=$((rounds_started + 1))
   round_work="$work/round-$rounds_started"
@@ -89,6 +117,7 @@ for n in ${labels//,/ }; do
       measure "$n" "$round" not_checked 'not checked$' key space
     done
     measure "$n" "$round" status 'Broj satova u programu: [0-9]+' keydown Insert key KP_Enter key KP_Enter keyup Insert
+    review "$n" "$round"
     finish_round
 
     # Orca after the program.
@@ -108,8 +137,8 @@ for n in ${labels//,/ }; do
   done
 done
 
-echo "| labels at the start | Space to \"checked\" | Space to \"not checked\" | later Orca: Space to \"checked\" | read status bar |"
-echo "|---|---|---|---|---|"
+echo "| labels at the start | Space to \"checked\" | Space to \"not checked\" | later Orca: Space to \"checked\" | read status bar | Keypad 8 to its line | Space 1 s into the review to \"checked\" |"
+echo "|---|---|---|---|---|---|---|"
 awk '
   function median(key, v, n, i, j, t) {
     n = split(all[key], v, " ")
@@ -121,7 +150,7 @@ awk '
   END {
     for (r = 1; r <= rows; r++) {
       n = order[r]
-      printf "| %s | %s | %s | %s | %s |\n", n, median(n SUBSEP "checked"), median(n SUBSEP "not_checked"),
-        median(n SUBSEP "later_checked"), median(n SUBSEP "status")
+      printf "| %s | %s | %s | %s | %s | %s | %s |\n", n, median(n SUBSEP "checked"), median(n SUBSEP "not_checked"),
+        median(n SUBSEP "later_checked"), median(n SUBSEP "status"), median(n SUBSEP "review"), median(n SUBSEP "space_in_review")
     }
   }' "$figures"

@@ -12,6 +12,7 @@
 
 class StoredHandlers;
 class TForm;
+struct FormAccessibility;
 struct StoredProperty;
 
 // How a stored layout finds the fields and the handlers of a form class by name.
@@ -26,12 +27,14 @@ struct MethodBinding {
   TNotifyEvent (*bind)(TForm& form);
 };
 
-// What a form class brings: its name, its stored layout and its tables of fields and handlers.
+// What a form class brings: its name, its stored layout, its tables of fields and handlers, and
+// what it tells assistive technology (none: plain texts, no group).
 struct TFormClass {
   std::string_view name;
   std::string_view layout;
   std::span<const FieldBinding> fields;
   std::span<const MethodBinding> methods;
+  const FormAccessibility* accessibility = nullptr;
 };
 
 namespace form_class_detail {

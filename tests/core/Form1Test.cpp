@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/FormAccessibility.h"
 #include "platform/PartPools.h"
 #include "platform/RunTime.h"
 #include "support/FakeBackend.h"
@@ -340,3 +341,44 @@ TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
 }
 
 }  // namespace
+
+// What TForm1 tells a screen reader: which control is the status line, what the check box is
+// for, the language of its texts, and the panel of labels as one object that says how many there
+// are and what they show, each label naming its clock.
+TEST_F(Form1Test, TellsAReaderWhatItsLabelsShowAndWhatEachIsFor) {
+  const FormAccessibility& said = FormAccessibility::Of(*Form1);
+  EXPECT_EQ(said.RoleOf(*Form1->Label1), AccessibleRole::StatusBar);
+  EXPECT_EQ(said.language, "sr-Latn");
+  EXPECT_EQ(said.DescriptionOf(*Form1, *Form1->CheckBox1),
+            "While ticked, the numbers stand still and no new ones appear; the status line goes on.");
+  EXPECT_EQ(said.DescriptionOf(*Form1, *Form1->Label1), "");
+  EXPECT_EQ(said.GroupName(*Form1), "Labels: no numbers yet");
+
+  RunTicks(2);
+  EXPECT_EQ(said.GroupName(*Form1), "Labels: 1 number, 3");
+  RunTicks(3);
+  EXPECT_EQ(said.GroupName(*Form1), "Labels: 2 numbers, all 4");
+  EXPECT_EQ(said.RoleOf(*TickLabel(2)), AccessibleRole::Text);
+  EXPECT_TRUE(said.InRunTimeGroup(*Form1, *TickLabel(2)));
+  EXPECT_EQ(said.DescriptionOf(*Form1, *TickLabel(3)), "Clock 3: how many clocks there were at its last tick.");
+  Form1->CheckBox1->Click();
+  EXPECT_EQ(said.GroupName(*Form1), "Labels: 2 numbers, all 4, standing still");
+  Form1->CheckBox1->Click();
+
+  // Captions set by hand, so that the values differ: most shown first, ties by caption, and past
+  // three values the two shown most and the rest together.
+  RunTicks(8);
+  ASSERT_EQ(LabelCount(), 7);
+  struct Row {
+    std::vector<const char*> captions;  // of MojaLabela2 ..
+    const char* name;
+  };
+  const Row rows[] = {
+      {{"7", "4", "9", "9", "9", "9", "9"}, "Labels: 7 numbers: 5 at 9, 1 at 4, 1 at 7"},
+      {{"9", "9", "9", "8", "8", "7", "6"}, "Labels: 7 numbers: 3 at 9, 2 at 8, 2 at 2 other values"},
+  };
+  for (const Row& row : rows) {
+    for (std::size_t i = 0; i < row.captions.size(); ++i) TickLabel(static_cast<std::int32_t>(2 + i))->SetCaption(row.captions[i]);
+    EXPECT_EQ(said.GroupName(*Form1), row.name);
+  }
+}

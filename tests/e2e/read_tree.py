@@ -13,6 +13,9 @@ from gi.repository import Gio, GLib
 
 STATUS = re.compile(r"^Broj satova u programu: (\d+), broj kontrola: (\d+)$")
 NUMBER = re.compile(r"^-?\d+$")
+PANEL = re.compile(r"^Labels: ([\d,]+) numbers?(, all \d+|: .*)$")
+CLOCK = re.compile(r"^Clock (\d+): how many clocks there were at its last tick\.$")
+LANGUAGE = "sr-Latn"
 # Tick labels' places on the form, in the order of their creation (the generator is never seeded).
 FIRST_PLACES = [(0, 8), (445, 55), (141, 184)]
 ANNOUNCEMENTS_PER_SECOND = 4
@@ -38,7 +41,8 @@ def find_form(deadline):
                 if form is None or form.name != "Form1" or form.childCount != 3:
                     continue
                 panel = form.getChildAtIndex(1)
-                if panel is not None and panel.childCount >= len(FIRST_PLACES):
+                counted = PANEL.match(panel.name) if panel is not None else None
+                if counted and int(counted.group(1).replace(",", "")) >= len(FIRST_PLACES):
                     return form
         time.sleep(0.2)
     fail("no window Form1 with its controls in the tree of the application Satovi")
@@ -53,6 +57,12 @@ def text_matches_name(acc):
         if acc.name == before:
             return text == before
     fail(f"{acc.name!r} changed during each of 20 reads")
+
+
+def language(acc):
+    """The language of the first run of the object's text, as a reader picks its voice from it."""
+    attributes, _, _ = acc.queryText().getAttributeRun(0)
+    return dict(a.split(":", 1) for a in attributes).get("language")
 
 
 def children(acc):
@@ -73,7 +83,7 @@ def set_desktop_switch(on):
 
 
 def listen(seconds):
-    """The name changes and children added that the program sends in the given time."""
+    """The name changes and children changed that the program sends in the given time."""
     told = []
     def on_event(event):
         try:
@@ -117,22 +127,34 @@ def main():
     first_count = int(STATUS.match(status.name).group(1))
     print(f"ok: status bar {status.name!r} at (152, 320)")
 
-    if panel.name != "Labels" or extents(panel) != extents(form):
-        fail(f"the panel is {panel.name!r} at {extents(panel)}, not 'Labels' over the form at {extents(form)}")
-    numbers = children(panel)
-    if len(numbers) < len(FIRST_PLACES) or not all(k.getRole() == pyatspi.ROLE_LABEL and NUMBER.match(k.name) for k in numbers):
-        fail(f"the panel holds {[(k.getRoleName(), k.name) for k in numbers[:8]]}")
+    if language(status) != LANGUAGE:
+        fail(f"the status bar's text is in {language(status)!r}, not {LANGUAGE!r}")
+    if not box.description.startswith("While ticked, the numbers stand still"):
+        fail(f"the check box is described as {box.description!r}")
+    print(f"ok: the status bar's text in {LANGUAGE}, the check box described: {box.description!r}")
+
+    # The panel is one object that says how many numbers it holds and what they show, over the
+    # part of the form where they are; it lists no children, and each label is found by its place.
+    px, py, pw, ph = extents(panel)
+    if not PANEL.match(panel.name) or panel.childCount != 0 or not panel.description:
+        fail(f"the panel is {panel.name!r} ({panel.description!r}) with {panel.childCount} children")
+    if not (fx <= px and fy <= py and px + pw <= fx + extents(form)[2] and py + ph <= fy + extents(form)[3]):
+        fail(f"the panel at {(px, py, pw, ph)} is not inside the form at {extents(form)}")
+    print(f"ok: panel {panel.name!r}, {panel.description!r}, no children to walk")
     component = form.queryComponent()
-    for label, place in zip(numbers, FIRST_PLACES):
-        x, y, w, h = extents(label)
-        if (x - fx, y - fy) != place:
-            fail(f"tick label {label.name!r} is at {(x - fx, y - fy)}, not {place}")
-        if not text_matches_name(label):
-            fail(f"tick label {label.name!r}: its text is not its name")
-        hit = component.getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
-        if hit is None or extents(hit) != (x, y, w, h) or hit.getRole() != pyatspi.ROLE_LABEL:
-            fail(f"the hit test at tick label {label.name!r} found {hit and (hit.getRoleName(), extents(hit))}")
-    print(f"ok: {len(numbers)} numeric labels in the panel, the first at {FIRST_PLACES}, hit tests find them")
+    for place in FIRST_PLACES:
+        # Newer labels may lie over the older ones; the hit test finds the topmost one.
+        hit = component.getAccessibleAtPoint(fx + place[0] + 3, fy + place[1] + 6, pyatspi.DESKTOP_COORDS)
+        if hit is None or hit.getRole() != pyatspi.ROLE_LABEL or not NUMBER.match(hit.name):
+            fail(f"the hit test at {place} found {hit and (hit.getRoleName(), hit.name)}")
+        x, y, w, h = extents(hit)
+        if not (x - fx <= place[0] + 3 < x - fx + w and y - fy <= place[1] + 6 < y - fy + h):
+            fail(f"the hit test at {place} found a label at {(x - fx, y - fy, w, h)}")
+        if not text_matches_name(hit):
+            fail(f"tick label {hit.name!r}: its text is not its name")
+        if not CLOCK.match(hit.description) or hit.parent.name != panel.name or language(hit) != LANGUAGE:
+            fail(f"tick label {hit.name!r}: described {hit.description!r}, in {hit.parent.name!r}, language {language(hit)!r}")
+    print(f"ok: hit tests find the labels at {FIRST_PLACES}, each in the panel, described as its clock's, in {LANGUAGE}")
 
     # Switch off: nothing is announced, although this reader listens.
     told = listen(1.5)
@@ -140,8 +162,8 @@ def main():
         fail(f"announced while the desktop's switch is off: {[(t, n) for _, t, n, _, _, _ in told[:5]]}")
     print("ok: nothing announced while the desktop's switch is off")
 
-    # Switched on, as a screen reader starting switches it: the status bar's name changes a few
-    # times a second, and each new label is a child added to the panel; no label's name is told.
+    # Switched on, as a screen reader starting switches it: the status bar's name and the panel's,
+    # which counts the labels, change a few times a second; no label's name is told.
     set_desktop_switch(True)
     seconds = 4.0
     started = time.time()
@@ -149,30 +171,23 @@ def main():
     # The first half second lets the program learn of the switch.
     counted = [t for t in told if t[0] >= started + 0.5]
     window = seconds - 0.5
-    names = [t for t in counted if t[1].startswith("object:property-change")]
-    added = [t for t in counted if t[1].startswith("object:children-changed:add")]
-    others = [t for t in counted if t not in names and t not in added]
+    names = [t for t in counted if t[1].startswith("object:property-change") and STATUS.match(t[2])]
+    panels = [t for t in counted if t[1].startswith("object:property-change") and PANEL.match(t[2])]
+    others = [t for t in counted if t not in names and t not in panels]
     if others:
         fail(f"other events: {[(t[1], t[2]) for t in others[:5]]}")
-    if any(not STATUS.match(t[2]) for t in names):
-        fail(f"name changes of other objects: {[t[2] for t in names if not STATUS.match(t[2])][:5]}")
     if not 1 <= len(names) <= ANNOUNCEMENTS_PER_SECOND * window + 1:
         fail(f"{len(names)} name changes of the status bar in {window} s")
     growing = [int(STATUS.match(t[2]).group(1)) for t in names]
     if growing != sorted(growing) or growing[-1] <= first_count:
         fail(f"announced status counts do not grow: {growing}")
     print(f"ok: {len(names)} name changes of the status bar in {window} s, counts {growing}")
-    # One label every 100 ms while the machine keeps up; fewer on a loaded one, never more.
-    if not 1 <= len(added) <= 10 * window + 3:
-        fail(f"{len(added)} children added in {window} s")
-    for _, _, source, _, name, child in added:
-        if source != "Labels" or name is None or not NUMBER.match(name) or child.getRole() != pyatspi.ROLE_LABEL:
-            fail(f"child {name!r} added to {source!r}")
-    # Qt's bridge gives the panel's number of children as the place of each child added.
-    counts = [t[3] for t in added]
-    if counts != sorted(counts) or counts[-1] - counts[0] > len(added):
-        fail(f"children added with the counts {counts}")
-    print(f"ok: {len(added)} children added to the panel in {window} s, the panel growing {counts[0]} .. {counts[-1]}")
+    if not 1 <= len(panels) <= ANNOUNCEMENTS_PER_SECOND * window + 1:
+        fail(f"{len(panels)} name changes of the panel in {window} s")
+    numbers = [int(PANEL.match(t[2]).group(1).replace(",", "")) for t in panels]
+    if numbers != sorted(numbers):
+        fail(f"the panel's announced counts do not grow: {numbers}")
+    print(f"ok: {len(panels)} name changes of the panel in {window} s, counting {numbers[0]} .. {numbers[-1]} numbers")
 
     # Switched off again, as when the screen reader has gone: the program stops telling.
     set_desktop_switch(False)

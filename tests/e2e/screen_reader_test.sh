@@ -2,7 +2,10 @@
 # satovi with a real screen reader: Orca, started after the program, on a form with thousands of
 # labels, its speech caught by speech-dispatcher (screen_reader_session.sh). Space on the check box
 # says "checked", then "not checked"; Orca's "read status bar" (Insert+Keypad Enter, twice) says
-# the status text with its numbers. The time limits are generous: this asserts what is said, and
+# the status text with its numbers; flat review's current line (Keypad 8) says the check box and
+# the status line and a Space right after it is answered; the line above (Keypad 7) says how many
+# numbers the panel holds without reading them; "where am I" in detail (Keypad Enter, twice) says
+# what the check box is for. The time limits are generous: this asserts what is said, and
 # bench/screen_reader.sh measures how soon. A stand-in for the user's own screen reader, a process
 # of the same user named orca, runs through it all: the test's Orca must neither end it nor refuse
 # to start beside it. Skipped where Orca cannot be given a PID namespace of its own.
@@ -56,6 +59,18 @@ pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
   { show_said; fail "the status bar said \"$status\""; }
 echo "ok: read status bar: \"$status\""
 
+# Flat review, which once walked every label: the current line, and a Space pressed right after it.
+line="$(press 'CheckBox1 Broj satova u programu: [0-9]+' key KP_8)"
+[ "$(press '[0-9] (not )?checked$' key space)" = "checked" ] || { show_said; fail "Space after Keypad 8 did not say \"checked\""; }
+echo "ok: Keypad 8 says \"$line\", and a Space right after it \"checked\""
+panel="$(press ' Labels: [0-9,]+ numbers' key KP_7)"
+[[ "$panel" =~ ^Labels:\ ([0-9,]+)\ numbers ]] && [ "${BASH_REMATCH[1]//,/}" -ge "$timers" ] && [ "${#panel}" -lt 200 ] ||
+  { show_said; fail "Keypad 7 said \"$panel\""; }
+echo "ok: Keypad 7 says \"$panel\""
+since="$(sr_now)"
+xdotool key KP_Enter sleep 0.1 key KP_Enter
+sr_said_since "$since" 'While ticked, the numbers stand still' $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
+echo "ok: where am I in detail says what the check box is for"
 # Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
 # a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).
 # The reader answers the last key within a moment of its speech.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "QtFormFixture.h"
+#include "platform/FormAccessibility.h"
+#include "platform/Label.h"
 #include "platform/qt/AccessibleLabelGroup.h"
 #include "platform/qt/FormAnnouncer.h"
 
@@ -20,12 +22,23 @@ struct Announcement {
   QAccessible::Event type;
   QAccessibleInterface* source;
   QString name;
+  // Of a text update: what went and what came, from where.
+  QString removed = {};
+  QString inserted = {};
+  int position = -1;
 };
 std::vector<Announcement> g_announcements;
 
 void Record(QAccessibleEvent* event) {
   QAccessibleInterface* iface = event->accessibleInterface();
-  g_announcements.push_back({event->type(), iface, iface != nullptr ? iface->text(QAccessible::Name) : QString()});
+  Announcement a{event->type(), iface, iface != nullptr ? iface->text(QAccessible::Name) : QString()};
+  if (event->type() == QAccessible::TextUpdated) {
+    const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+    a.removed = update->textRemoved();
+    a.inserted = update->textInserted();
+    a.position = update->changePosition();
+  }
+  g_announcements.push_back(a);
 }
 
 // The form's tree as a screen reader reads it, with Qt's accessibility and the desktop's switch
@@ -83,7 +96,7 @@ class FormAccessibilityTest : public QtFormFixture<ManualClock> {
   QAccessible::UpdateHandler previous_handler_ = nullptr;
 };
 
-TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsInPaintOrderAndTheStatusBarWithTheirTextsAndPlaces) {
+TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsAndTheStatusBarWithTheirTextsPlacesAndDescriptions) {
   Tick(4);  // the first four tick labels, made by the first ticks of timers 2 .. 5
   QAccessibleInterface* form = Tree();
   ASSERT_NE(form, nullptr);
@@ -96,15 +109,20 @@ TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsInPaintOrderAndThe
   EXPECT_EQ(box->object(), Widget()->findChild<QCheckBox*>());
   EXPECT_EQ(box->role(), QAccessible::CheckBox);
   EXPECT_EQ(box->text(QAccessible::Name), "CheckBox1");
+  EXPECT_EQ(box->text(QAccessible::Description),
+            "While ticked, the numbers stand still and no new ones appear; the status line goes on.");
 
   const QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
   ASSERT_EQ(origin, QPoint(532, 374));
+  const QRect places[] = {{0, 8, 7, 13}, {445, 55, 7, 13}, {141, 184, 7, 13}, {164, 44, 7, 13}};
   QAccessibleInterface* labels = form->child(1);
   ASSERT_NE(labels, nullptr);
   EXPECT_EQ(labels->role(), QAccessible::Pane);
-  EXPECT_EQ(labels->text(QAccessible::Name), "Labels");
+  EXPECT_EQ(labels->text(QAccessible::Name), "Labels: 4 numbers, all 5");
+  EXPECT_EQ(labels->text(QAccessible::Description), "One number for each clock: how many clocks there were at its last tick.");
   EXPECT_EQ(labels->parent(), form);
-  EXPECT_EQ(labels->rect(), QRect(origin, Widget()->size()));
+  EXPECT_EQ(labels->rect(), QRect(QPoint(0, 8), QPoint(451, 196)).translated(origin)) << "where its labels are";
+  EXPECT_EQ(labels->childCount(), 0) << "a reader reviewing the window walks no label";
   EXPECT_EQ(form->child(1), labels) << "asked again, the same interface";
 
   QAccessibleInterface* status = form->child(2);
@@ -112,63 +130,69 @@ TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsInPaintOrderAndThe
   EXPECT_EQ(status->role(), QAccessible::StatusBar);
   const QString status_text = QString::fromStdString(Form1Status(4, 9));
   EXPECT_EQ(status->text(QAccessible::Name), status_text);
+  EXPECT_EQ(status->text(QAccessible::Description), "");
   EXPECT_EQ(status->rect(), QRect(152, 320, Form1->Label1->Width(), 13).translated(origin));
   ASSERT_NE(status->textInterface(), nullptr);
   EXPECT_EQ(status->textInterface()->text(0, status->textInterface()->characterCount()), status_text);
+  int start = -1, end = -1;
+  EXPECT_EQ(status->textInterface()->attributes(3, &start, &end), "language:sr-Latn;");
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, status_text.size());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(form->indexOfChild(form->child(i)), i) << i;
 
-  const QRect places[] = {{0, 8, 7, 13}, {445, 55, 7, 13}, {141, 184, 7, 13}, {164, 44, 7, 13}};
-  ASSERT_EQ(labels->childCount(), 4);
+  // Each label is found by its place: a hit test goes down the tree one level at a time, as Qt's
+  // bridge takes it.
   for (int i = 0; i < 4; ++i) {
-    QAccessibleInterface* label = labels->child(i);
+    const QPoint center = places[i].translated(origin).center();
+    EXPECT_EQ(form->childAt(center.x(), center.y()), labels) << i;
+    QAccessibleInterface* label = labels->childAt(center.x(), center.y());
     ASSERT_NE(label, nullptr) << i;
     EXPECT_EQ(label->role(), QAccessible::StaticText) << i;
     EXPECT_EQ(label->text(QAccessible::Name), "5") << i;
+    EXPECT_EQ(label->text(QAccessible::Description),
+              QString("Clock %1: how many clocks there were at its last tick.").arg(i + 2)) << i;
     EXPECT_EQ(label->rect(), places[i].translated(origin)) << i;
     EXPECT_FALSE(label->state().invisible) << i;
     ASSERT_NE(label->textInterface(), nullptr) << i;
     EXPECT_EQ(label->textInterface()->text(0, label->textInterface()->characterCount()), "5") << i;
+    EXPECT_EQ(label->textInterface()->attributes(0, &start, &end), "language:sr-Latn;") << i;
     EXPECT_EQ(label->parent(), labels) << i;
-    EXPECT_EQ(labels->indexOfChild(label), i) << i;
-    EXPECT_EQ(form->indexOfChild(label), -1) << "a label is the panel's child, not the form's";
-    EXPECT_EQ(labels->child(i), label) << "asked again, the same interface";
-    // A hit test goes down the tree one level at a time, as Qt's bridge takes it.
-    const QPoint center = label->rect().center();
-    EXPECT_EQ(form->childAt(center.x(), center.y()), labels) << i;
-    EXPECT_EQ(labels->childAt(center.x(), center.y()), label) << i;
+    EXPECT_EQ(form->indexOfChild(label), -1) << "a label is the panel's, not the form's";
+    EXPECT_EQ(labels->childAt(center.x(), center.y()), label) << "asked again, the same interface";
   }
   EXPECT_EQ(form->childAt(origin.x() + 20, origin.y() + 325), box) << "the check box lies over what the form paints";
   EXPECT_EQ(form->childAt(origin.x() + 160, origin.y() + 325), status);
   EXPECT_EQ(form->childAt(origin.x() + 300, origin.y() + 5), nullptr) << "nothing there";
 
-  // The tree follows the form: a hidden control is marked so, and a new label joins at the end.
+  // The tree follows the form: a hidden control is marked so, and a new label joins the panel.
   Form1->Label1->SetVisible(false);
   EXPECT_TRUE(status->state().invisible);
   Form1->Label1->SetVisible(true);
   Tick(1);
   ASSERT_EQ(form->childCount(), 3);
-  ASSERT_EQ(labels->childCount(), 5);
-  EXPECT_EQ(labels->child(4)->text(QAccessible::Name), "6");
-  EXPECT_EQ(labels->child(0)->text(QAccessible::Name), "6");
+  EXPECT_EQ(labels->text(QAccessible::Name), "Labels: 5 numbers, all 6");
+  const QPoint first = places[0].translated(origin).center();
+  EXPECT_EQ(labels->childAt(first.x(), first.y())->text(QAccessible::Name), "6");
 }
 
 TEST_F(FormAccessibilityTest, AReaderHoldingTheInterfaceOfAFreedLabelFindsItInvalid) {
   Tick(3);
   QAccessibleInterface* labels = Tree()->child(1);
-  ASSERT_EQ(labels->childCount(), 3);
-  QAccessibleInterface* first = labels->child(0);
-  QAccessibleInterface* second = labels->child(1);
+  const QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
+  const QPoint first = origin + QPoint(3, 14), second = origin + QPoint(448, 61);
+  QAccessibleInterface* label = labels->childAt(first.x(), first.y());
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(labels->childAt(second.x(), second.y()), nullptr);
   delete TickLabel(*Form1, 2);
-  EXPECT_FALSE(first->isValid());
-  EXPECT_EQ(first->text(QAccessible::Name), "");
-  EXPECT_EQ(first->rect(), QRect());
-  EXPECT_EQ(labels->indexOfChild(first), -1);
-  ASSERT_EQ(labels->childCount(), 2);
-  EXPECT_EQ(labels->child(0), second);
-  EXPECT_EQ(labels->indexOfChild(second), 0);
+  EXPECT_FALSE(label->isValid());
+  EXPECT_EQ(label->text(QAccessible::Name), "");
+  EXPECT_EQ(label->text(QAccessible::Description), "");
+  EXPECT_EQ(label->rect(), QRect());
+  EXPECT_EQ(labels->childAt(first.x(), first.y()), nullptr);
+  EXPECT_EQ(labels->text(QAccessible::Name), "Labels: 2 numbers, all 4");
 }
 
-TEST_F(FormAccessibilityTest, StatusAndNewLabelsAreAnnouncedAFewTimesASecondOnlyWhileBothSwitchesAreOn) {
+TEST_F(FormAccessibilityTest, StatusAndPanelAreAnnouncedAFewTimesASecondOnlyWhileBothSwitchesAreOn) {
   // Qt's bridge off, or on while the desktop's switch is off: no timer, and nothing goes out,
   // however the captions change and labels appear.
   for (const bool qt_on : {false, true}) {
@@ -186,35 +210,29 @@ TEST_F(FormAccessibilityTest, StatusAndNewLabelsAreAnnouncedAFewTimesASecondOnly
   ASSERT_NE(AnnouncementTimer(), nullptr);
   QAccessibleInterface* status_line = Tree()->child(2);
   QAccessibleInterface* labels = Tree()->child(1);
-  const int labels_before = labels->childCount();
   // Ten changes a second, as the program makes them, for a second.
   QElapsedTimer elapsed;
   elapsed.start();
-  int ticks = 0;
   while (elapsed.elapsed() < 1000) {
     Tick(1);
-    ++ticks;
     SpinFor(100);
   }
-  SpinFor(400);  // the last labels' announcement
+  SpinFor(400);  // the last announcement
   const qint64 ms = elapsed.elapsed();
-  const int told = Count(QAccessible::NameChanged);
+  // The status line's text and the panel's name, which counts its labels, each told at most a few
+  // times a second; no label is told.
+  std::vector<Announcement> status_names, panel_names;
+  for (const Announcement& a : Only(QAccessible::NameChanged)) (a.source == labels ? panel_names : status_names).push_back(a);
+  for (const Announcement& a : status_names) EXPECT_EQ(a.source, status_line) << a.name.toStdString();
+  const int told = static_cast<int>(status_names.size());
   EXPECT_GE(told, 1);
   EXPECT_LE(told, 1 + ms * qt_backend::FormAnnouncer::kAnnouncementsPerSecond / 1000);
+  EXPECT_GE(panel_names.size(), 1u);
+  EXPECT_LE(static_cast<qint64>(panel_names.size()), 1 + ms * qt_backend::FormAnnouncer::kAnnouncementsPerSecond / 1000);
+  EXPECT_EQ(panel_names.back().name, labels->text(QAccessible::Name));
   EXPECT_EQ(Count(QAccessible::TextUpdated), told);
-  // Only the status line's texts are told; each new label once, as a child added to the panel.
-  for (const auto type : {QAccessible::NameChanged, QAccessible::TextUpdated}) {
-    for (const Announcement& a : Only(type)) EXPECT_EQ(a.source, status_line) << a.name.toStdString();
-  }
-  const std::vector<Announcement> added = Only(QAccessible::ObjectCreated);
-  ASSERT_EQ(static_cast<int>(added.size()), labels->childCount() - labels_before);
-  EXPECT_EQ(static_cast<int>(added.size()), ticks) << "one label a tick";
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    EXPECT_EQ(added[i].source, labels->child(labels_before + static_cast<int>(i))) << i;
-    EXPECT_EQ(added[i].source->parent(), labels) << i;
-    EXPECT_EQ(labels->indexOfChild(added[i].source), labels_before + static_cast<int>(i)) << i;
-  }
-  EXPECT_EQ(g_announcements.size(), 2 * static_cast<std::size_t>(told) + added.size()) << "nothing else";
+  for (const Announcement& a : Only(QAccessible::TextUpdated)) EXPECT_EQ(a.source, status_line);
+  EXPECT_EQ(g_announcements.size(), 2 * status_names.size() + panel_names.size()) << "nothing else";
 
   Tick(1);
   const QString now = QString::fromStdString(std::string(Form1->Label1->Caption()));
@@ -224,7 +242,7 @@ TEST_F(FormAccessibilityTest, StatusAndNewLabelsAreAnnouncedAFewTimesASecondOnly
   waited.start();
   while (Only(QAccessible::NameChanged).empty() && waited.elapsed() < 2000) SpinFor(50);
   ASSERT_FALSE(Only(QAccessible::NameChanged).empty());
-  EXPECT_EQ(Only(QAccessible::NameChanged).back().name, now);
+  EXPECT_EQ(Only(QAccessible::NameChanged).front().name, now);
 
   // Nothing changes, nothing is told.
   SpinFor(300);
@@ -242,6 +260,87 @@ TEST_F(FormAccessibilityTest, StatusAndNewLabelsAreAnnouncedAFewTimesASecondOnly
   Tick(1);
   SpinFor(400);
   EXPECT_TRUE(g_announcements.empty());
+}
+
+// A reader that keeps what it read of the status line (Orca's flat review keeps the offsets) and
+// follows the change events must read the text the line shows, whether it grows by a digit,
+// shrinks, keeps its length or goes empty: each event removes the whole text told before and
+// inserts the whole new one, and the text interface then gives exactly that.
+TEST_F(FormAccessibilityTest, TheStatusBarsTextAndItsChangeEventsAgreeAtEveryLength) {
+  backend.Accessibility().Set(true, false);
+  SetActive(true);
+  QAccessibleInterface* status = Tree()->child(2);
+  QAccessibleTextInterface* text = status->textInterface();
+  ASSERT_NE(text, nullptr);
+  const std::string captions[] = {Form1Status(999, 1124), Form1Status(1000, 1124), Form1Status(1000, 99),
+                                  Form1Status(1000, 98), "", Form1Status(7, 9)};
+  QString before = QString::fromStdString(std::string(Form1->Label1->Caption()));
+  for (const std::string& caption : captions) {
+    g_announcements.clear();
+    Form1->Label1->SetCaption(caption);
+    const QString now = QString::fromStdString(caption);
+    EXPECT_EQ(text->characterCount(), now.size()) << caption;
+    EXPECT_EQ(text->text(0, text->characterCount()), now) << caption;
+    EXPECT_EQ(text->text(0, static_cast<int>(before.size())), now.left(before.size())) << caption;
+    QElapsedTimer waited;
+    waited.start();
+    while (Only(QAccessible::TextUpdated).empty() && waited.elapsed() < 2000) SpinFor(20);
+    const std::vector<Announcement> updates = Only(QAccessible::TextUpdated);
+    ASSERT_EQ(updates.size(), 1u) << caption;
+    EXPECT_EQ(updates[0].position, 0) << caption;
+    EXPECT_EQ(updates[0].removed, before) << caption;
+    EXPECT_EQ(updates[0].inserted, now) << caption;
+    EXPECT_EQ(updates[0].name, now) << caption;
+    before = now;
+  }
+}
+
+// A form whose class names no group: its windowless controls are the window's own children, each
+// with the role its class gives it, and a new one is told as a child added to the window.
+TEST_F(FormAccessibilityTest, AFormWhoseClassNamesNoGroupHasItsControlsAsItsOwnChildren) {
+  static const AccessibleRoleBinding kRoles[] = {{"Status1", AccessibleRole::StatusBar}};
+  static const FormAccessibility kSaid{.roles = kRoles};
+  static const TFormClass kClass{"TPlain", "", {}, {}, &kSaid};
+  auto* form = new TForm(application.get(), kClass);
+  form->SetBounds(100, 100, 200, 100);
+  const auto add = [form](const char* name, const char* caption, std::int32_t top) {
+    auto* label = new TLabel(form);
+    label->SetName(name);
+    label->SetCaption(caption);
+    label->SetTop(top);
+    label->SetParent(form);
+  };
+  add("Text1", "a", 0);
+  add("Status1", "b", 30);
+  form->Show();
+  auto* window = dynamic_cast<QWidget*>(form->Window());
+  ASSERT_NE(window, nullptr);
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->childCount(), 2);
+  EXPECT_EQ(tree->child(0)->role(), QAccessible::StaticText);
+  EXPECT_EQ(tree->child(0)->text(QAccessible::Name), "a");
+  EXPECT_EQ(tree->child(1)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(tree->child(1)->text(QAccessible::Name), "b");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(tree->indexOfChild(tree->child(i)), i) << i;
+    const QPoint center = tree->child(i)->rect().center();
+    EXPECT_EQ(tree->childAt(center.x(), center.y()), tree->child(i)) << i;
+  }
+
+  backend.Accessibility().Set(true, false);
+  SetActive(true);
+  g_announcements.clear();
+  add("Text2", "c", 60);
+  QElapsedTimer waited;
+  waited.start();
+  while (Only(QAccessible::ObjectCreated).empty() && waited.elapsed() < 2000) SpinFor(20);
+  const std::vector<Announcement> added = Only(QAccessible::ObjectCreated);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].name, "c");
+  EXPECT_EQ(added[0].source->parent(), tree);
+  EXPECT_EQ(tree->childCount(), 3);
+  EXPECT_EQ(tree->indexOfChild(added[0].source), 2);
 }
 
 }  // namespace

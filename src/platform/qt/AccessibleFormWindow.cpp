@@ -2,11 +2,14 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cstddef>
 
 #include "AccessibleLabelGroup.h"
 #include "AccessiblePaintedControl.h"
 #include "FormWidget.h"
+#include "ToQtRole.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 namespace {
@@ -20,10 +23,10 @@ QAccessibleInterface* MakeInterface(const QString& /*class_name*/, QObject* obje
 }  // namespace
 
 AccessibleFormWindow::AccessibleFormWindow(QWidget* window, const TForm& form)
-    : QAccessibleWidget(window, QAccessible::Window), form_(form) {}
+    : QAccessibleWidget(window, QAccessible::Window), form_(form), accessibility_(FormAccessibility::Of(form)) {}
 
 AccessibleFormWindow::~AccessibleFormWindow() {
-  for (const auto& [control, id] : status_lines_) QAccessible::deleteAccessibleInterface(id);
+  for (const auto& [control, id] : ungrouped_) QAccessible::deleteAccessibleInterface(id);
   if (labels_ != 0) QAccessible::deleteAccessibleInterface(labels_);
 }
 
@@ -31,47 +34,41 @@ void AccessibleFormWindow::Install() {
   [[maybe_unused]] static const bool installed = (QAccessible::installFactory(MakeInterface), true);
 }
 
-std::vector<const TControl*> AccessibleFormWindow::StoredPaintedControls(const TForm& form) {
-  std::vector<const TControl*> controls;
-  for (const FieldBinding& field : form.FormClass().fields) {
-    const auto* control = dynamic_cast<const TControl*>(form.FindComponent(field.name));
-    if (control != nullptr && control->Parent() == &form && !control->Windowed()) controls.push_back(control);
-  }
-  return controls;
-}
-
-AccessibleLabelGroup& AccessibleFormWindow::Labels() const {
+AccessibleLabelGroup* AccessibleFormWindow::Labels() const {
+  if (accessibility_.run_time_group.empty()) return nullptr;
   if (labels_ == 0) {
     labels_ = QAccessible::registerAccessibleInterface(
         new AccessibleLabelGroup(*const_cast<AccessibleFormWindow*>(this), Window(), form_));
   }
-  return *static_cast<AccessibleLabelGroup*>(QAccessible::accessibleInterface(labels_));
+  return static_cast<AccessibleLabelGroup*>(QAccessible::accessibleInterface(labels_));
 }
 
-QAccessibleInterface* AccessibleFormWindow::StatusLine(const TControl& control) const {
-  const auto found = std::find_if(status_lines_.begin(), status_lines_.end(),
-                                  [&](const auto& entry) { return entry.first == &control; });
-  if (found != status_lines_.end()) return QAccessible::accessibleInterface(found->second);
-  const std::vector<TControl*>& controls = form_.Controls();
-  const auto position = static_cast<std::size_t>(std::find(controls.begin(), controls.end(), &control) - controls.begin());
-  const QAccessible::Id id = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
-      *const_cast<AccessibleFormWindow*>(this), Window(), form_, control, position, QAccessible::StatusBar));
-  status_lines_.emplace_back(&control, id);
-  return QAccessible::accessibleInterface(id);
+QAccessibleInterface* AccessibleFormWindow::Ungrouped(const TControl& control) const {
+  auto [entry, made] = ungrouped_.try_emplace(&control, 0);
+  if (made) {
+    const std::vector<TControl*>& controls = form_.Controls();
+    const auto position = static_cast<std::size_t>(std::find(controls.begin(), controls.end(), &control) - controls.begin());
+    entry->second = QAccessible::registerAccessibleInterface(
+        new AccessiblePaintedControl(*const_cast<AccessibleFormWindow*>(this), Window(), form_, control, position,
+                                     ToQtRole(accessibility_.RoleOf(control))));
+  }
+  return QAccessible::accessibleInterface(entry->second);
 }
 
 int AccessibleFormWindow::childCount() const {
-  return QAccessibleWidget::childCount() + 1 + static_cast<int>(StoredPaintedControls(form_).size());
+  return QAccessibleWidget::childCount() + GroupChildren() +
+         static_cast<int>(accessibility_.UngroupedControls(form_).size());
 }
 
 QAccessibleInterface* AccessibleFormWindow::child(int index) const {
   const int widgets = QAccessibleWidget::childCount();
   if (index < 0) return nullptr;
   if (index < widgets) return QAccessibleWidget::child(index);
-  if (index == widgets) return &Labels();
-  const std::vector<const TControl*> stored = StoredPaintedControls(form_);
-  const auto at = static_cast<std::size_t>(index - widgets - 1);
-  return at < stored.size() ? StatusLine(*stored[at]) : nullptr;
+  const int group = GroupChildren();
+  if (index < widgets + group) return Labels();
+  const std::vector<const TControl*> ungrouped = accessibility_.UngroupedControls(form_);
+  const auto at = static_cast<std::size_t>(index - widgets - group);
+  return at < ungrouped.size() ? Ungrouped(*ungrouped[at]) : nullptr;
 }
 
 int AccessibleFormWindow::indexOfChild(const QAccessibleInterface* child) const {
@@ -80,9 +77,9 @@ int AccessibleFormWindow::indexOfChild(const QAccessibleInterface* child) const 
   const auto* painted = dynamic_cast<const AccessiblePaintedControl*>(child);
   if (painted == nullptr) return QAccessibleWidget::indexOfChild(child);
   if (painted->parent() != this || painted->Control() == nullptr) return -1;
-  const std::vector<const TControl*> stored = StoredPaintedControls(form_);
-  const auto found = std::find(stored.begin(), stored.end(), painted->Control());
-  return found == stored.end() ? -1 : widgets + 1 + static_cast<int>(found - stored.begin());
+  const std::vector<const TControl*> ungrouped = accessibility_.UngroupedControls(form_);
+  const auto found = std::find(ungrouped.begin(), ungrouped.end(), painted->Control());
+  return found == ungrouped.end() ? -1 : widgets + GroupChildren() + static_cast<int>(found - ungrouped.begin());
 }
 
 QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
@@ -92,16 +89,17 @@ QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
     QAccessibleInterface* widget = QAccessibleWidget::child(i);
     if (widget != nullptr && !widget->state().invisible && widget->rect().contains(point)) return widget;
   }
-  // The form paints newer controls over older ones: the topmost one under the point is a label of
-  // the group or a control of the stored layout.
+  // The form paints newer controls over older ones: the topmost one under the point is one of the
+  // group or one outside it.
   const QPoint local = Window().mapFromGlobal(point);
   const TRect pixel{local.x(), local.y(), local.x() + 1, local.y() + 1};
   const std::vector<TControl*>& controls = form_.Controls();
+  AccessibleLabelGroup* labels = Labels();
   for (std::size_t i = controls.size(); i-- > 0;) {
     const TControl& control = *controls[i];
     if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
-    if (Labels().Holds(i)) return &Labels();
-    return StatusLine(control);
+    if (labels != nullptr && labels->Holds(i)) return labels;
+    return Ungrouped(control);
   }
   return nullptr;
 }

@@ -2,10 +2,15 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "AccessibleFormWindow.h"
 #include "AccessiblePaintedControl.h"
+#include "ToQString.h"
+#include "ToQtRole.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 
@@ -23,10 +28,10 @@ QAccessibleInterface* AccessibleLabelGroup::parent() const { return &form_window
 void AccessibleLabelGroup::Index(bool force) const {
   const std::vector<TControl*>& controls = form_.Controls();
   if (!force && controls.size() == indexed_size_) return;
-  const std::vector<const TControl*> stored = AccessibleFormWindow::StoredPaintedControls(form_);
+  const std::vector<const TControl*> named = form_window_.Accessibility().UngroupedControls(form_);
   outside_.clear();
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->Windowed() || std::find(stored.begin(), stored.end(), controls[i]) != stored.end()) {
+    if (controls[i]->Windowed() || std::find(named.begin(), named.end(), controls[i]) != named.end()) {
       outside_.push_back(i);
     }
   }
@@ -36,37 +41,6 @@ void AccessibleLabelGroup::Index(bool force) const {
 bool AccessibleLabelGroup::Holds(std::size_t position) const {
   Index(false);
   return position < form_.Controls().size() && !std::binary_search(outside_.begin(), outside_.end(), position);
-}
-
-int AccessibleLabelGroup::childCount() const {
-  Index(true);
-  return static_cast<int>(form_.Controls().size() - outside_.size());
-}
-
-QAccessibleInterface* AccessibleLabelGroup::child(int index) const {
-  if (index < 0) return nullptr;
-  const std::vector<TControl*>& controls = form_.Controls();
-  for (const bool force : {false, true}) {
-    Index(force);
-    // The controls outside are few: step over those that stand before the one sought.
-    auto position = static_cast<std::size_t>(index);
-    for (const std::size_t outside : outside_) {
-      if (outside <= position) ++position;
-    }
-    if (position < controls.size() && !std::binary_search(outside_.begin(), outside_.end(), position)) {
-      return Label(*controls[position], position);
-    }
-  }
-  return nullptr;
-}
-
-int AccessibleLabelGroup::indexOfChild(const QAccessibleInterface* child) const {
-  const auto* label = dynamic_cast<const AccessiblePaintedControl*>(child);
-  if (label == nullptr || label->parent() != this || label->Control() == nullptr) return -1;
-  Index(false);
-  const std::size_t position = label->Position();
-  const auto before = std::lower_bound(outside_.begin(), outside_.end(), position) - outside_.begin();
-  return static_cast<int>(position) - static_cast<int>(before);
 }
 
 QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
@@ -84,11 +58,42 @@ QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
   return nullptr;
 }
 
+QString AccessibleLabelGroup::Name() const { return ToQString(form_window_.Accessibility().GroupName(form_)); }
+
 QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
-  return kind == QAccessible::Name ? QString::fromLatin1(kName) : QString();
+  switch (kind) {
+    case QAccessible::Name:
+      return Name();
+    case QAccessible::Description:
+      return ToQString(form_window_.Accessibility().group_description);
+    default:
+      return {};
+  }
 }
 
-QRect AccessibleLabelGroup::rect() const { return QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size()); }
+QAccessible::Role AccessibleLabelGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
+
+QRect AccessibleLabelGroup::rect() const {
+  // Where its labels are, so that the status line and the check box lie outside it.
+  const std::vector<TControl*>& controls = form_.Controls();
+  Index(false);
+  TRect bounds{};
+  bool any = false;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const TControl& control = *controls[i];
+    if (control.Windowed() || !control.Visible() || std::binary_search(outside_.begin(), outside_.end(), i)) continue;
+    const TRect box = control.BoundsRect();
+    bounds = any ? TRect{std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+                         std::max(bounds.bottom, box.bottom)}
+                 : box;
+    any = true;
+  }
+  if (!any) return {};
+  const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
+  const auto clamp = [](std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); };
+  return QRect(clamp(std::int64_t{origin.x()} + bounds.left), clamp(std::int64_t{origin.y()} + bounds.top),
+               clamp(std::int64_t{bounds.right} - bounds.left), clamp(std::int64_t{bounds.bottom} - bounds.top));
+}
 
 QAccessible::State AccessibleLabelGroup::state() const {
   QAccessible::State state;
@@ -101,7 +106,8 @@ QAccessibleInterface* AccessibleLabelGroup::Label(const TControl& control, std::
   auto [entry, made] = labels_.try_emplace(&control, 0);
   if (made) {
     entry->second = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
-        *const_cast<AccessibleLabelGroup*>(this), window_, form_, control, position, QAccessible::StaticText));
+        *const_cast<AccessibleLabelGroup*>(this), window_, form_, control, position,
+        ToQtRole(form_window_.Accessibility().RoleOf(control))));
   }
   return QAccessible::accessibleInterface(entry->second);
 }

@@ -14,14 +14,15 @@ namespace qt_backend {
 
 class AccessibleFormWindow;
 
-// The labels that the form's program makes at run time, as one panel "Labels" among the form's
-// children, holding them in the order in which the form paints them. However many there are, the
-// form itself keeps a handful of children, which is what a screen reader walks whenever the focus
-// or a window changes. The interfaces of the labels are made when a reader first asks for them.
+// The windowless controls that the form's program makes at run time, as one panel among the
+// form's children that a reader reads as one object: its name says how many there are and what
+// they show (FormAccessibility::GroupName), and it lists no children, so that what a screen
+// reader walks to review the window (Orca's flat review walks every child and asks each for its
+// text and place) stays a handful of objects however many labels there are. Each label is still
+// found by its place: a hit test on the window or the panel answers with the topmost label there,
+// whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
 class AccessibleLabelGroup final : public QAccessibleInterface {
  public:
-  static constexpr const char* kName = "Labels";
-
   AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
   ~AccessibleLabelGroup() override;
   AccessibleLabelGroup(const AccessibleLabelGroup&) = delete;
@@ -31,18 +32,20 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override;
-  int childCount() const override;
-  QAccessibleInterface* child(int index) const override;
-  int indexOfChild(const QAccessibleInterface* child) const override;
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
   QAccessibleInterface* childAt(int x, int y) const override;
   QString text(QAccessible::Text kind) const override;
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
   QRect rect() const override;
-  QAccessible::Role role() const override { return QAccessible::Pane; }
+  QAccessible::Role role() const override;
   QAccessible::State state() const override;
 
   // Whether the control at that position in the form's list is one of the group's labels.
   bool Holds(std::size_t position) const;
+  // The name a reader reads, with the group's summary.
+  QString Name() const;
   // The interface of the label at that position in the form's list.
   QAccessibleInterface* Label(const TControl& control, std::size_t position) const;
 
@@ -53,8 +56,8 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   AccessibleFormWindow& form_window_;
   QWidget& window_;
   const TForm& form_;
-  // Positions of the controls outside the group (the windowed ones and those of the stored layout),
-  // ascending. They are few, and all else in the form's list is a label of the group.
+  // Positions of the controls outside the group (the windowed ones and those the form's class
+  // names), ascending. They are few, and all else in the form's list is a label of the group.
   mutable std::vector<std::size_t> outside_;
   mutable std::size_t indexed_size_ = SIZE_MAX;
   mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;

@@ -9,6 +9,7 @@
 #include "FontCache.h"
 #include "ToQString.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 namespace {
@@ -34,8 +35,15 @@ const TControl* AccessiblePaintedControl::Control() const {
 
 QString AccessiblePaintedControl::text(QAccessible::Text kind) const {
   const TControl* control = Control();
-  if (control == nullptr || kind != QAccessible::Name) return {};
-  return ToQString(control->Caption());
+  if (control == nullptr) return {};
+  switch (kind) {
+    case QAccessible::Name:
+      return ToQString(control->Caption());
+    case QAccessible::Description:
+      return ToQString(FormAccessibility::Of(form_).DescriptionOf(form_, *control));
+    default:
+      return {};
+  }
 }
 
 QRect AccessiblePaintedControl::rect() const {
@@ -91,9 +99,12 @@ int AccessiblePaintedControl::offsetAtPoint(const QPoint& point) const {
 }
 
 QString AccessiblePaintedControl::attributes(int /*offset*/, int* start, int* end) const {
+  // One run over the whole caption, in the language of the form's texts, from which a reader
+  // picks its voice.
   *start = 0;
   *end = characterCount();
-  return {};
+  const std::string_view language = FormAccessibility::Of(form_).language;
+  return language.empty() ? QString() : QStringLiteral("language:") + ToQString(language) + u';';
 }
 
 }  // namespace qt_backend

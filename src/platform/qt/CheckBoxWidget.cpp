@@ -2,11 +2,17 @@
 
 #include "ToQString.h"
 #include "platform/CheckBox.h"
+#include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 
 CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(new QCheckBox(parent)) {
   widget_->setTristate(false);
+  // What the box is for, as the form's class says it; read by assistive technology.
+  if (const auto* form = dynamic_cast<const TForm*>(check_box.Parent())) {
+    widget_->setAccessibleDescription(ToQString(FormAccessibility::Of(*form).DescriptionOf(*form, check_box)));
+  }
   QObject::connect(widget_, &QCheckBox::clicked, [&check_box](bool checked) { check_box.SetChecked(checked); });
 }
 

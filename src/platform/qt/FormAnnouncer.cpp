@@ -2,11 +2,13 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cstddef>
 
 #include "AccessibleFormWindow.h"
 #include "AccessibleLabelGroup.h"
 #include "ToQString.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 
 namespace qt_backend {
 
@@ -32,13 +34,17 @@ void FormAnnouncer::Follow() {
     timer_.reset();
     announced_.clear();
     announced_.shrink_to_fit();
+    announced_group_.clear();
     return;
   }
   if (timer_) return;
   // What is there already is what a reader finds when it looks; only what comes from now on is told.
   seen_controls_ = form_.Controls().size();
-  for (const TControl* control : AccessibleFormWindow::StoredPaintedControls(form_)) {
+  for (const TControl* control : FormAccessibility::Of(form_).UngroupedControls(form_)) {
     announced_.emplace_back(control, control->Caption());
+  }
+  if (auto* form = dynamic_cast<AccessibleFormWindow*>(QAccessible::queryAccessibleInterface(&window_))) {
+    if (AccessibleLabelGroup* labels = form->Labels()) announced_group_ = labels->Name();
   }
   timer_ = std::make_unique<QTimer>(&window_);
   timer_->setObjectName(kTimerName);
@@ -50,26 +56,39 @@ void FormAnnouncer::Announce() {
   auto* form = dynamic_cast<AccessibleFormWindow*>(QAccessible::queryAccessibleInterface(&window_));
   if (form == nullptr) return;
   std::vector<std::pair<const TControl*, std::string>> now;
-  for (const TControl* control : AccessibleFormWindow::StoredPaintedControls(form_)) {
-    const auto before = std::find_if(announced_.begin(), announced_.end(), [&](const auto& entry) { return entry.first == control; });
+  for (const TControl* control : form->Accessibility().UngroupedControls(form_)) {
+    // Mostly in the same order as last time.
+    const std::size_t k = now.size();
+    const auto before = k < announced_.size() && announced_[k].first == control
+                            ? announced_.begin() + static_cast<std::ptrdiff_t>(k)
+                            : std::find_if(announced_.begin(), announced_.end(), [&](const auto& entry) { return entry.first == control; });
     now.emplace_back(control, control->Caption());
     if (before == announced_.end() || before->second == control->Caption() || !control->Visible()) continue;
-    QAccessibleInterface* status_line = form->StatusLine(*control);
-    QAccessibleEvent name_changed(status_line, QAccessible::NameChanged);
+    QAccessibleInterface* ungrouped = form->Ungrouped(*control);
+    QAccessibleEvent name_changed(ungrouped, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name_changed);
-    QAccessibleTextUpdateEvent text_changed(status_line, 0, ToQString(before->second), ToQString(control->Caption()));
+    QAccessibleTextUpdateEvent text_changed(ungrouped, 0, ToQString(before->second), ToQString(control->Caption()));
     QAccessible::updateAccessibility(&text_changed);
   }
   announced_ = std::move(now);
 
-  // The program only ever adds labels, at the end of the form's list; should the list have shrunk,
-  // what stands past the old end now is still new.
+  // The group's name says how many labels there are and what they show: told when that changed.
+  if (AccessibleLabelGroup* labels = form->Labels()) {
+    QString name = labels->Name();
+    if (name != announced_group_) {
+      QAccessibleEvent name_changed(labels, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&name_changed);
+      announced_group_ = std::move(name);
+    }
+    return;
+  }
+  // Without a group, a new windowless control is one of the window's own children. The program
+  // only ever adds controls, at the end of the form's list; should the list have shrunk, what
+  // stands past the old end now is still new.
   const std::vector<TControl*>& controls = form_.Controls();
-  const std::size_t first_new = std::min(seen_controls_, controls.size());
-  AccessibleLabelGroup& labels = form->Labels();
-  for (std::size_t i = first_new; i < controls.size(); ++i) {
-    if (!labels.Holds(i)) continue;
-    QAccessibleEvent added(labels.Label(*controls[i], i), QAccessible::ObjectCreated);
+  for (std::size_t i = std::min(seen_controls_, controls.size()); i < controls.size(); ++i) {
+    if (controls[i]->Windowed()) continue;
+    QAccessibleEvent added(form->Ungrouped(*controls[i]), QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&added);
   }
   seen_controls_ = controls.size();

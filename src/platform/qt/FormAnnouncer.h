@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QString>
 #include <QTimer>
 #include <cstddef>
 #include <memory>
@@ -18,10 +19,13 @@ namespace qt_backend {
 
 // Tells assistive technology what changes on a form, while Qt's bridge is on and the desktop's
 // switch says a reader is wanted, at most kAnnouncementsPerSecond times a second: a new caption of
-// a control of the form's stored layout (the status line), and each label the program has made
-// since, as a child added to the panel of labels. The labels' own captions, thousands of which
-// change at once, are read when a reader asks, and never announced. While either switch is off it
-// does nothing at all: no timer, no work on any caption change, no interface made.
+// a windowless control outside the group of those made at run time (here the status line), and a
+// new name of the group, which says how many labels there are and what they show. A reader keeps
+// a copy of each name it has read (AT-SPI's client library caches them) and refreshes it from
+// these; Orca speaks none of them, since the focus is elsewhere, but its "read status bar" says the
+// current text. The labels' own captions, thousands of which change at once, are read when a
+// reader asks, and never announced. While either switch is off it does nothing at all: no timer,
+// no work on any caption change, no interface made.
 class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
  public:
   static constexpr int kAnnouncementsPerSecond = 4;
@@ -45,6 +49,7 @@ class FormAnnouncer final : public QAccessible::ActivationObserver, public Acces
   AccessibilitySwitch& desktop_;
   std::unique_ptr<QTimer> timer_;  // exists only while announcements run
   std::vector<std::pair<const TControl*, std::string>> announced_;  // the captions last told
+  QString announced_group_;  // the group's name last told
   std::size_t seen_controls_ = 0;  // the length of the form's list of controls when last told
 };
 
