@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <tuple>
 #include <vector>
 
 #include "platform/PartPools.h"
+#include "support/PageResidency.h"
 
 namespace {
 
@@ -103,18 +103,14 @@ TEST(PartPools, PartsMadeInARowLieInAddressOrder) {
 TEST(PartPools, AFreshBlockIsNotWrittenBeyondThePartsMade) {
   InAFreshProcess([] {
     constexpr std::size_t kSize = 248;
-    const long page = sysconf(_SC_PAGESIZE);
+    const std::size_t page = PageSize();
     char* first = static_cast<char*>(hot_parts::Allocate(kSize));
     const auto start = (reinterpret_cast<std::uintptr_t>(first) + kSize + 2 * page) & ~static_cast<std::uintptr_t>(page - 1);
-    const std::size_t pages = hot_parts::kBlockBytes / static_cast<std::size_t>(page) - 4;
-    std::vector<unsigned char> resident(pages);
-    if (mincore(reinterpret_cast<void*>(start), pages * static_cast<std::size_t>(page), resident.data()) != 0) {
-      return std::string("mincore failed");
-    }
-    std::size_t touched = 0;
-    for (unsigned char flags : resident) touched += flags & 1;
+    const std::size_t pages = hot_parts::kBlockBytes / page - 4;
+    const std::optional<std::size_t> touched = ResidentPages(reinterpret_cast<void*>(start), pages);
+    if (!touched) return std::string("the pages' residency could not be read");
     hot_parts::Free(first, kSize);
-    return touched == 0 ? std::string("ok") : std::to_string(touched) + " pages written";
+    return *touched == 0 ? std::string("ok") : std::to_string(*touched) + " pages written";
   });
 }
 

@@ -20,6 +20,7 @@
 #include "TickPump.h"
 #include "ToQString.h"
 #include "platform/Application.h"
+#include "platform/Program.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
 // something refers to it.
@@ -152,3 +153,7 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
 }
 
 }  // namespace qt_backend
+
+int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  return qt_backend::RunProgram(argc, argv, entry, timer_capacity);
+}

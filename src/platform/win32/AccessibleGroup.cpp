@@ -1,0 +1,151 @@
+#include "AccessibleGroup.h"
+
+#include "FormWnd.h"
+#include "ToMsaaRole.h"
+#include "platform/Form.h"
+#include "platform/FormAccessibility.h"
+
+namespace win32_backend {
+
+void AccessibleGroup::Disconnect() {
+  AccessibleBase::Disconnect();
+  controls_.clear();
+  parent_ = nullptr;
+}
+
+void AccessibleGroup::TakeStock() {
+  controls_.clear();
+  if (Window() == nullptr) return;
+  const TForm& form = Window()->Form();
+  stock_of_ = form.Controls().size();
+  const FormAccessibility& accessibility = FormAccessibility::Of(form);
+  for (const TControl* control : form.Controls()) {
+    if (accessibility.InRunTimeGroup(form, *control)) controls_.push_back(control);
+  }
+}
+
+const TControl* AccessibleGroup::Control(const VARIANT& child) {
+  if (Window() == nullptr || child.vt != VT_I4 || child.lVal <= 0) return nullptr;
+  // Taken afresh whenever the form's controls have come or gone since, so that no pointer here
+  // outlives its control.
+  if (stock_of_ != Window()->Form().Controls().size()) TakeStock();
+  const auto index = static_cast<std::size_t>(child.lVal - 1);
+  return index < controls_.size() ? controls_[index] : nullptr;
+}
+
+bool AccessibleGroup::Contains(POINT client) { return ChildAt(client) != CHILDID_SELF; }
+
+long AccessibleGroup::ChildAt(POINT client) {
+  if (Window() == nullptr) return CHILDID_SELF;
+  TakeStock();
+  // The one painted last is on top.
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    const TRect bounds = controls_[i]->BoundsRect();
+    if (controls_[i]->Visible() && client.x >= bounds.left && client.x < bounds.right && client.y >= bounds.top &&
+        client.y < bounds.bottom) {
+      return static_cast<long>(i + 1);
+    }
+  }
+  return CHILDID_SELF;
+}
+
+HRESULT AccessibleGroup::get_accParent(IDispatch** parent) {
+  if (parent == nullptr) return E_POINTER;
+  *parent = parent_;
+  if (parent_ == nullptr) return RPC_E_DISCONNECTED;
+  parent_->AddRef();
+  return S_OK;
+}
+
+HRESULT AccessibleGroup::get_accChildCount(long* count) {
+  if (count == nullptr) return E_POINTER;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  TakeStock();
+  *count = static_cast<long>(controls_.size());
+  return S_OK;
+}
+
+HRESULT AccessibleGroup::get_accChild(VARIANT child, IDispatch** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  return Control(child) != nullptr ? S_FALSE : E_INVALIDARG;  // simple elements
+}
+
+HRESULT AccessibleGroup::get_accName(VARIANT child, BSTR* name) {
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  if (IsSelf(child)) {
+    const TForm& form = Window()->Form();
+    return ToBstr(FormAccessibility::Of(form).GroupName(form), name);
+  }
+  const TControl* control = Control(child);
+  return control != nullptr ? ToBstr(control->Caption(), name) : E_INVALIDARG;
+}
+
+HRESULT AccessibleGroup::get_accDescription(VARIANT child, BSTR* description) {
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  const TForm& form = Window()->Form();
+  const FormAccessibility& accessibility = FormAccessibility::Of(form);
+  if (IsSelf(child)) return ToBstr(accessibility.group_description, description);
+  const TControl* control = Control(child);
+  return control != nullptr ? ToBstr(accessibility.DescriptionOf(form, *control), description) : E_INVALIDARG;
+}
+
+HRESULT AccessibleGroup::get_accRole(VARIANT child, VARIANT* role) {
+  if (role == nullptr) return E_POINTER;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  role->vt = VT_I4;
+  if (IsSelf(child)) {
+    role->lVal = ToMsaaRole(AccessibleRole::Panel);
+    return S_OK;
+  }
+  const TControl* control = Control(child);
+  if (control == nullptr) return E_INVALIDARG;
+  role->lVal = ToMsaaRole(FormAccessibility::Of(Window()->Form()).RoleOf(*control));
+  return S_OK;
+}
+
+HRESULT AccessibleGroup::get_accState(VARIANT child, VARIANT* state) {
+  if (state == nullptr) return E_POINTER;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  state->vt = VT_I4;
+  if (IsSelf(child)) {
+    state->lVal = 0;
+    return S_OK;
+  }
+  const TControl* control = Control(child);
+  if (control == nullptr) return E_INVALIDARG;
+  state->lVal = STATE_SYSTEM_READONLY | (control->Visible() ? 0 : STATE_SYSTEM_INVISIBLE);
+  return S_OK;
+}
+
+HRESULT AccessibleGroup::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  if (IsSelf(child)) {
+    // The group covers the form's client area, where its labels lie.
+    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+    RECT client{};
+    GetClientRect(Window()->Handle(), &client);
+    POINT corner{0, 0};
+    ClientToScreen(Window()->Handle(), &corner);
+    *left = corner.x;
+    *top = corner.y;
+    *width = client.right;
+    *height = client.bottom;
+    return S_OK;
+  }
+  const TControl* control = Control(child);
+  return control != nullptr ? LocationOf(*control, left, top, width, height) : E_INVALIDARG;
+}
+
+HRESULT AccessibleGroup::accHitTest(long left, long top, VARIANT* child) {
+  if (child == nullptr) return E_POINTER;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  POINT point{left, top};
+  ScreenToClient(Window()->Handle(), &point);
+  child->vt = VT_I4;
+  child->lVal = ChildAt(point);
+  return S_OK;
+}
+
+}  // namespace win32_backend

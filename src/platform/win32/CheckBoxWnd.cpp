@@ -1,0 +1,59 @@
+#include "CheckBoxWnd.h"
+
+#include <algorithm>
+
+#include "FontCache.h"
+#include "Utf16.h"
+#include "platform/CheckBox.h"
+#include "platform/Exceptions.h"
+
+namespace win32_backend {
+namespace {
+
+// Marks the button windows that are check boxes of ours, beside the pointer in their user data.
+constexpr wchar_t kProperty[] = L"SatoviCheckBox";
+
+}  // namespace
+
+CheckBoxWnd::CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts)
+    : check_box_(check_box),
+      fonts_(fonts),
+      window_(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, parent, nullptr,
+                              GetModuleHandleW(nullptr), nullptr)) {
+  if (window_ == nullptr) throw EOutOfResources("Error creating window");
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetPropW(window_, kProperty, reinterpret_cast<HANDLE>(this));
+}
+
+CheckBoxWnd::~CheckBoxWnd() {
+  RemovePropW(window_, kProperty);
+  DestroyWindow(window_);
+}
+
+CheckBoxWnd* CheckBoxWnd::From(HWND window) { return static_cast<CheckBoxWnd*>(GetPropW(window, kProperty)); }
+
+void CheckBoxWnd::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  SetWindowPos(window_, nullptr, left, top, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CheckBoxWnd::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
+
+void CheckBoxWnd::SetFont(const TFont& font) {
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(font).handle), TRUE);
+}
+
+void CheckBoxWnd::SetVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
+
+void CheckBoxWnd::SetChecked(bool checked) {
+  SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void CheckBoxWnd::Clicked(bool blocked) {
+  if (blocked) {
+    SetChecked(check_box_.Checked());
+    return;
+  }
+  check_box_.SetChecked(SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+}  // namespace win32_backend

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace win32_backend {
+
+// GDI fonts for the layer's fonts, made once each, and text measured in them. A font whose face is
+// not installed takes the face of the system's message font, at the size asked for. Digits and the
+// minus sign are measured from a table of advances: labels change their numbers on every tick, and
+// a call to GDI per caption would cost more than the tick itself.
+class FontCache final : public TextMetrics {
+ public:
+  struct Entry {
+    TFont font;
+    HFONT handle;
+    int height;  // of a line, internal leading included
+    mutable std::array<int, 128> advances;  // -1 until measured
+  };
+
+  FontCache();
+  ~FontCache() override;
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  const Entry& Get(const TFont& font);
+
+  TSize TextExtent(const TFont& font, std::string_view text) override;
+  int ScreenPixelsPerInch() override;
+
+  static constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
+ private:
+  const std::wstring& FaceFor(const std::string& name);
+
+  HDC dc_;
+  std::deque<Entry> entries_;  // stable addresses
+  const Entry* last_ = nullptr;
+  std::vector<std::pair<std::string, std::wstring>> faces_;
+};
+
+// The density the program started at: the system's, as a process aware of each monitor's density
+// sees it.
+int SystemPixelsPerInch();
+
+}  // namespace win32_backend

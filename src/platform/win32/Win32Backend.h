@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "ErrorBoxes.h"
+#include "FontCache.h"
+#include "platform/Backend.h"
+
+namespace win32_backend {
+
+class FormWnd;
+class TickPump;
+
+// The class layer's windows, widgets, boxes and message loop on the Win32 API.
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+
+  TextMetrics& Metrics() override { return fonts_; }
+  std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
+  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+  void ShowFatalErrorBox(std::string_view title, std::string_view text) override;
+  void RunLoop(TApplication& application) override;
+  void Quit() override;
+
+  // A form's window is going: the backend lets go of it.
+  void Forget(const FormWnd* window);
+
+ private:
+  FontCache fonts_;
+  ErrorBoxes boxes_;
+  FormWnd* main_window_ = nullptr;
+  std::unique_ptr<TickPump> pump_;
+  bool quit_requested_ = false;
+};
+
+}  // namespace win32_backend
