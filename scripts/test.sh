@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: once as a normal build, once under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the Windows build under Wine. Every suite runs whatever the one
-# before gave; the run ends with a line per suite and one line "N passed, N failed" summed over
-# them, and fails if any suite failed.
+# before gave; the run ends with a line per suite and one line "N passed, N failed" summed over them,
+# and fails if any suite failed.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
@@ -11,15 +11,16 @@ summary=()
 passed=0
 failed=0
 
-# suite NAME DIR [CMake options]: builds DIR (with build.sh, or the script in SUITE_BUILD) and runs
-# its tests. A suite whose build fails, or whose ctest gives no count, counts as one failure.
+# [builder=SCRIPT] suite NAME DIR [CMake options]: builds DIR with scripts/SCRIPT (build.sh unless
+# given) and runs its tests. A suite whose build fails, or whose ctest gives no count, counts as one
+# failure.
 suite() {
   local name="$1" dir="$2" log line total=0 lost=0 skipped=0
   shift 2
   echo "== $name"
   mkdir -p "$dir"
   log="$dir/test-summary.log"
-  if ! "${SUITE_BUILD:-$root/scripts/build.sh}" "$dir" -DSATOVI_TESTS=ON "$@"; then
+  if ! "$root/scripts/${builder:-build.sh}" "$dir" -DSATOVI_TESTS=ON "$@"; then
     summary+=("$name: failed: the build failed")
     failed=$((failed + 1))
     return
@@ -50,7 +51,7 @@ suite() {
 suite "normal build" "$root/build"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   suite "sanitizer build" "$root/build-sanitize" -DSATOVI_SANITIZE=ON
-SUITE_BUILD="$root/scripts/build-windows.sh" suite "Windows build under Wine" "$root/build-windows"
+builder=build-windows.sh suite "Windows build under Wine" "$root/build-windows"
 
 echo "== summary"
 printf '%s\n' "${summary[@]}"

@@ -24,7 +24,7 @@ echo "ctest $PWD" >>"$CALLS"
 cat ctest-output
 exit "$(cat ctest-status)"
 EOF
-cp "$fake/scripts/build.sh" "$fake/scripts/build-windows.sh"  # the Windows build's, the same stand-in
+cp "$fake/scripts/build.sh" "$fake/scripts/build-windows.sh"
 chmod +x "$fake/scripts/"*.sh "$tmp/bin/ctest"
 export CALLS="$tmp/calls"
 
@@ -43,24 +43,24 @@ suite_gives() {
   esac
 }
 
-# case NORMAL SANITIZER EXIT LAST_LINE SUITE_LINE_PATTERNS...; the Windows suite gives $windows
-# (passed unless the case says otherwise).
+# case NORMAL SANITIZER WINDOWS EXIT LAST_LINE SUITE_LINE_PATTERNS...
 case_() {
-  local normal="$1" sanitizer="$2" want_status="$3" want_last="$4" out status pattern
-  shift 4
+  local normal="$1" sanitizer="$2" windows="$3" want_status="$4" want_last="$5" out status pattern
+  shift 5
   rm -rf "$fake/build" "$fake/build-sanitize" "$fake/build-windows" "$CALLS"
   suite_gives build "$normal"
   suite_gives build-sanitize "$sanitizer"
-  suite_gives build-windows "${windows:-passed}"
+  suite_gives build-windows "$windows"
   out="$(PATH="$tmp/bin:$PATH" bash "$fake/scripts/test.sh" 2>&1)"
   status=$?
-  local what="normal build $normal, sanitizer build $sanitizer, Windows build ${windows:-passed}"
+  local what="normal build $normal, sanitizer build $sanitizer, Windows build $windows"
   fail() { echo "FAIL: $what: $*"; echo "$out"; exit 1; }
   [ "$status" "$want_status" 0 ] || fail "exit code $status"
   [ "$(tail -n 1 <<<"$out")" = "$want_last" ] || fail "last line is not \"$want_last\""
   grep -q "^build $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite was not built"
   [ "$sanitizer" = no-build ] || grep -q "^ctest $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite did not run"
   grep -q "^build $fake/build-windows\$" "$CALLS" || fail "the Windows suite was not built"
+  [ "$windows" = no-build ] || grep -q "^ctest $fake/build-windows\$" "$CALLS" || fail "the Windows suite did not run"
   for pattern in "$@"; do
     grep -qxE "$pattern" <<<"$out" || fail "no line matching \"$pattern\""
   done
@@ -68,16 +68,15 @@ case_() {
 }
 
 ctest_line() { echo "$1% tests passed, $2 tests failed out of 3"; }
-case_ failed passed -ne "7 passed, 2 failed" \
+case_ failed passed passed -ne "7 passed, 2 failed" \
   "normal build: failed: $(ctest_line 33 2), 0 skipped \(ctest exit code 8\)" \
   "sanitizer build: passed: $(ctest_line 100 0), 1 skipped" \
-  "Windows build under Wine: passed: $(ctest_line 100 0), 1 skipped" \
   "$(ctest_line 33 2)" "$(ctest_line 100 0)"
-case_ no-build passed -ne "6 passed, 1 failed" \
+case_ no-build passed passed -ne "6 passed, 1 failed" \
   "normal build: failed: the build failed" "sanitizer build: passed: $(ctest_line 100 0), 1 skipped"
-case_ passed failed -ne "7 passed, 2 failed" \
+case_ passed failed passed -ne "7 passed, 2 failed" \
   "normal build: passed: $(ctest_line 100 0), 1 skipped" "sanitizer build: failed: .*"
-case_ passed passed -eq "9 passed, 0 failed" \
+case_ passed passed no-build -ne "6 passed, 1 failed" \
+  "sanitizer build: passed: .*" "Windows build under Wine: failed: the build failed"
+case_ passed passed passed -eq "9 passed, 0 failed" \
   "normal build: passed: .*" "sanitizer build: passed: .*" "Windows build under Wine: passed: .*"
-windows=no-build case_ passed passed -ne "6 passed, 1 failed" \
-  "normal build: passed: .*" "sanitizer build: passed: .*" "Windows build under Wine: failed: the build failed"

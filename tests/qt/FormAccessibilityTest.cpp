@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "QtFormFixture.h"
+#include "platform/FormAccessibility.h"
+#include "platform/Label.h"
 #include "platform/qt/AccessibleLabelGroup.h"
 #include "platform/qt/FormAnnouncer.h"
 
@@ -291,6 +293,54 @@ TEST_F(FormAccessibilityTest, TheStatusBarsTextAndItsChangeEventsAgreeAtEveryLen
     EXPECT_EQ(updates[0].name, now) << caption;
     before = now;
   }
+}
+
+// A form whose class names no group: its windowless controls are the window's own children, each
+// with the role its class gives it, and a new one is told as a child added to the window.
+TEST_F(FormAccessibilityTest, AFormWhoseClassNamesNoGroupHasItsControlsAsItsOwnChildren) {
+  static const AccessibleRoleBinding kRoles[] = {{"Status1", AccessibleRole::StatusBar}};
+  static const FormAccessibility kSaid{.roles = kRoles};
+  static const TFormClass kClass{"TPlain", "", {}, {}, &kSaid};
+  auto* form = new TForm(application.get(), kClass);
+  form->SetBounds(100, 100, 200, 100);
+  const auto add = [form](const char* name, const char* caption, std::int32_t top) {
+    auto* label = new TLabel(form);
+    label->SetName(name);
+    label->SetCaption(caption);
+    label->SetTop(top);
+    label->SetParent(form);
+  };
+  add("Text1", "a", 0);
+  add("Status1", "b", 30);
+  form->Show();
+  auto* window = dynamic_cast<QWidget*>(form->Window());
+  ASSERT_NE(window, nullptr);
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->childCount(), 2);
+  EXPECT_EQ(tree->child(0)->role(), QAccessible::StaticText);
+  EXPECT_EQ(tree->child(0)->text(QAccessible::Name), "a");
+  EXPECT_EQ(tree->child(1)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(tree->child(1)->text(QAccessible::Name), "b");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(tree->indexOfChild(tree->child(i)), i) << i;
+    const QPoint center = tree->child(i)->rect().center();
+    EXPECT_EQ(tree->childAt(center.x(), center.y()), tree->child(i)) << i;
+  }
+
+  backend.Accessibility().Set(true, false);
+  SetActive(true);
+  g_announcements.clear();
+  add("Text2", "c", 60);
+  QElapsedTimer waited;
+  waited.start();
+  while (Only(QAccessible::ObjectCreated).empty() && waited.elapsed() < 2000) SpinFor(20);
+  const std::vector<Announcement> added = Only(QAccessible::ObjectCreated);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].name, "c");
+  EXPECT_EQ(added[0].source->parent(), tree);
+  EXPECT_EQ(tree->childCount(), 3);
+  EXPECT_EQ(tree->indexOfChild(added[0].source), 2);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ class TForm;
 namespace qt_backend {
 
 // A windowless control that the form paints, as assistive technology reads it: its caption as its
-// name and its text, its place on the screen, and the role it is given (a label, or the form's
-// status line). It holds on to its control by address and checks on every use that the form still
+// name and its text (in the language of the form's texts), its place on the screen, the role it
+// is given (a label, or the form's status line) and the description the form's class gives it. It holds on to its control by address and checks on every use that the form still
 // has it, so a reader that keeps it after the control has gone finds it invalid rather than
 // reading freed memory.
 class AccessiblePaintedControl final : public QAccessibleInterface, public QAccessibleTextInterface {
