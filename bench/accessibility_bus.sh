@@ -26,6 +26,8 @@ done
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 source "$here/../scripts/xsession.sh"
+# The buses are the run's own: never the user's accessibility bus, where a desktop hands it down.
+unset AT_SPI_BUS_ADDRESS
 app="" dbus_pid="" launcher_pid=""
 end_buses() {
   local pid

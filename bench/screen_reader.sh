@@ -9,6 +9,8 @@
 # measurement and then a Markdown table of the medians.
 # With --wait S, the keys come S seconds after the program started, so that the labels also grow
 # under the reader's eyes, ten a second, as in a normal run.
+# Orca runs in a PID namespace of its own, apart from any the user runs; where none can be had,
+# the script says so and ends with exit code 77.
 #   bench/screen_reader.sh GROWN_BINARY [--labels a,b,...] [--rounds N] [--wait S]
 set -uo pipefail
 grown="$1"
@@ -25,20 +27,23 @@ while [ $# -gt 0 ]; do
   esac
 done
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../scripts/xsession.sh"
-source "$here/../tests/e2e/screen_reader_session.sh"
-app=""
-work=""
+source "$here/../tests/support/harness.sh" || exit 1
+source "$here/../tests/e2e/screen_reader_session.sh" || exit 1
+# Each round on a fresh desktop in a folder of its own under the harness's work folder.
+figures="$work/figures"
+round_work=""
+rounds_started=0
 finish_round() {
   [ -n "$app" ] && { kill "$app"; wait "$app"; } 2>/dev/null
   app=""
   sr_stop
-  [ -n "$work" ] && rm -rf "$work"
-  work=""
+  [ -n "$round_work" ] && rm -rf "$round_work"
+  round_work=""
 }
-trap finish_round EXIT
-figures="$(mktemp)"
-trap 'finish_round; rm -f "$figures"' EXIT
+extra_cleanup() { finish_round; }
+# Orca in a PID namespace of its own, or no run at all: never beside the user's screen reader.
+own_pids_prefix || { echo "skipped: $own_pids_reason" >&2; exit 77; }
+: >"$figures"
 
 # measure N ROUND CASE PATTERN XDOTOOL-ARGS...: one key, one figure in seconds
 measure() {
@@ -58,11 +63,12 @@ measure() {
 }
 
 start_desktop() {
-  work="$(mktemp -d)"
-  sr_start "$work" || { echo "no desktop with speech" >&2; exit 1; }
+  rounds_started=$((rounds_started + 1))
+  round_work="$work/round-$rounds_started"
+  mkdir "$round_work" && sr_start "$round_work" || { echo "no desktop with speech" >&2; exit 1; }
 }
 start_program() {
-  "$grown" "$1" >"$work/satovi.log" 2>&1 &
+  "$grown" "$1" >"$round_work/satovi.log" 2>&1 &
   app=$!
   xsession_wait_for_window Form1 >/dev/null || { echo "no window Form1" >&2; exit 1; }
 }

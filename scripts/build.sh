@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds into build/ (or the folder given), passing further arguments to CMake. With TARGET set,
-# builds only that target.
+# builds only the targets it names, separated by spaces.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build}"
@@ -10,4 +10,6 @@ mkdir -p "$dir"
 exec 9>"$dir/.build.lock"
 flock 9
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)" ${TARGET:+--target "$TARGET"}
+targets=()
+[ -z "${TARGET:-}" ] || read -r -a targets <<<"--target $TARGET"
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"

@@ -15,6 +15,7 @@ mkdir -p "$out"
 rm -rf "$source"
 rm -f "$out"/satovi_* "$out"/satovi-dbgsym_*
 mkdir "$source"
+echo "Copying the source into $source"
 # The files git knows of, as they are in the work tree (an unpacked source without git: all but the
 # build folders). Each gets the time of its copy, which the package's times are clamped below.
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -30,11 +31,26 @@ fi
 
 [[ " ${DEB_BUILD_OPTIONS:-} " == *" parallel="* ]] || DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
 export DEB_BUILD_OPTIONS
-(cd "$source" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 || {
+echo "Building the package with dpkg-buildpackage (its log: $out/build.log)"
+# A line for each of its stages as it reaches them, from the steps dh writes into the log.
+set +e
+(cd "$source" && dpkg-buildpackage -us -uc -b) 2>&1 | tee "$out/build.log" | awk '
+  /^   (debian\/rules override_)?dh_auto_configure/ { print "  configuring"; fflush() }
+  /^   (debian\/rules override_)?dh_auto_build/ { print "  compiling"; fflush() }
+  /^   (debian\/rules override_)?dh_auto_test/ { print "  running the tests that need no display"; fflush() }
+  /^   (debian\/rules override_)?dh_auto_install/ { print "  installing into the package'"'"'s tree"; fflush() }
+  /^   (debian\/rules override_)?dh_strip / { print "  stripping the binary, its debugging symbols apart"; fflush() }
+  /^   (debian\/rules override_)?dh_builddeb/ { print "  writing the packages"; fflush() }'
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
   tail -n 50 "$out/build.log" >&2
   echo "dpkg-buildpackage failed: the whole log is $out/build.log" >&2
   exit 1
-}
+fi
 deb="$(ls "$out"/satovi_*.deb)"
 echo "Wrote $deb"
-[ "${SATOVI_LINTIAN:-1}" = 0 ] || lintian -EvIL +pedantic --fail-on error,warning "$out"/satovi_*.changes
+[ "${SATOVI_LINTIAN:-1}" = 0 ] || {
+  echo "Checking it with lintian"
+  lintian -EvIL +pedantic --fail-on error,warning "$out"/satovi_*.changes
+}

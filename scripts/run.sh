@@ -6,7 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SATOVI_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 echo "Building satovi in $build"
-TARGET=satovi "$root/scripts/build.sh" "$build"
+# The manual page too, which the README reads from the build before any install.
+TARGET="satovi satovi_docs" "$root/scripts/build.sh" "$build"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/satovi"

@@ -13,10 +13,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   # the font the window's layout was made for
   fonts-dejavu-core
-  # a virtual display with window managers, and tools to drive and photograph it
-  xvfb openbox icewm metacity wmctrl xdotool x11-utils imagemagick
-  # Qt's Wayland platform and a compositor to test it with
-  qt6-wayland weston
+  # a virtual display with window managers, and tools to drive and photograph it (and xrdb, with
+  # which a user sets the screen density that the manual page speaks of)
+  xvfb openbox icewm metacity wmctrl xdotool x11-utils x11-xserver-utils imagemagick
+  # Qt's Wayland platform, a compositor to test it with, and XWayland, through which a Wayland
+  # desktop opens the window at its place
+  qt6-wayland weston xwayland
   # the accessibility bus and a client that reads the window over it
   dbus at-spi2-core python3-pyatspi
   # a screen reader, and the speech service whose one voice the screen reader test listens to
@@ -26,9 +28,18 @@ packages=(
   "$@"
 )
 
+# Installed is what dpkg itself lets satisfy a dependency: configured, with or without triggers
+# still to run (triggers-pending, triggers-awaited: the state of many packages while another
+# package run finishes), whether held or selected for removal. A package unpacked or half
+# configured has not finished its set-up, or failed it, and apt-get is what finishes or mends it.
+# One line per architecture a package is installed for.
+installed() {
+  dpkg-query -W -f='${db:Status-Eflag} ${db:Status-Status}\n' "$1" 2>/dev/null |
+    grep -qE '^ok (installed|triggers-pending|triggers-awaited)$'
+}
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -46,6 +46,9 @@ class TextMetrics {
   // The size of one line of text; the height is the font's line height even for empty text.
   virtual TSize TextExtent(const TFont& font, std::string_view text) = 0;
   virtual int ScreenPixelsPerInch() = 0;
+  // False when no installed font draws that font's text: every character shows as a box, and its
+  // measures are those of the boxes.
+  virtual bool FontFound(const TFont&) { return true; }
 };
 
 class Backend {

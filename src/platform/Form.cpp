@@ -36,8 +36,9 @@ void TForm::Loaded() {
     ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, screen_ppi, pixels_per_inch_); });
   }
   // The layout was made for a font of text_height_ pixels; with another, the controls and the client
-  // area follow it.
-  const int text_height = metrics.TextExtent(Font(), "0").cy;
+  // area follow it. With no font at all, the boxes drawn instead say nothing of a text's height: the
+  // form keeps its stored sizes.
+  const int text_height = metrics.FontFound(Font()) ? metrics.TextExtent(Font(), "0").cy : text_height_;
   if (text_height_ > 0 && text_height != text_height_) {
     TRect extent;  // the right and bottom edges of the shown controls as stored
     for (const TControl* control : Controls()) {

@@ -72,7 +72,8 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
 // height of that font over the stored 13; the form keeps its place, and its outer size is the scaled
 // client area plus the frame. The text heights are those of the form's font on a real screen; the
 // frames those of openbox (1, 1, 20, 5) and icewm (4, 4, 24, 4), and none; and metacity's at 192
-// dpi (0, 0, 41, 0), whose title bar grows with the density.
+// dpi (0, 0, 41, 0), whose title bar grows with the density. With no font found, whose boxes
+// measure 11, the stored sizes stay.
 TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
   struct Row {
     int dpi, text_height;
@@ -82,6 +83,7 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
     int label1_font;
     TRect check_box1;
     TSize outer;
+    bool font_found = true;
   };
   const Row rows[] = {
       {96, 13, {2, 25}, -11, {152, 320, 152 + 7 * 24, 320 + 13}, -11, {16, 320, 16 + 97, 320 + 17}, {567, 375}},
@@ -100,13 +102,16 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
       {192, 25, {0, 41}, -22, {292, 615, 292 + 7 * 24, 615 + 25}, -21, {31, 615, 31 + 187, 615 + 33}, {1090, 722}},
       // Another font of another text height at 96 dpi: the form's font stays, the rest scales.
       {96, 16, {2, 25}, -11, {187, 394, 187 + 7 * 24, 394 + 16}, -14, {20, 394, 20 + 119, 394 + 21}, {697, 456}},
+      {96, 11, {2, 25}, -11, {152, 320, 152 + 7 * 24, 320 + 11}, -11, {16, 320, 16 + 97, 320 + 17}, {567, 375}, false},
   };
   for (const Row& row : rows) {
     const std::string at = std::to_string(row.dpi) + " dpi, text height " + std::to_string(row.text_height) +
-                           ", frame " + std::to_string(row.frame.cx) + "x" + std::to_string(row.frame.cy);
+                           ", frame " + std::to_string(row.frame.cx) + "x" + std::to_string(row.frame.cy) +
+                           (row.font_found ? "" : ", no font");
     FakeApp app;
     app.backend.metrics.pixels_per_inch = row.dpi;
     app.backend.metrics.line_height = row.text_height;
+    app.backend.metrics.font_found = row.font_found;
     app.backend.frame = row.frame;
     RandSeed() = 0;
     app.application.CreateForm(Form1);

@@ -27,5 +27,6 @@ void Entry() {
 
 int main(int argc, char* argv[]) {
   if (argc > 1) g_timers = std::atoi(argv[1]);
-  return qt_backend::RunProgram(argc, argv, Entry);
+  // N is this twin's own argument: the program's command line would report it as ignored.
+  return qt_backend::RunProgram(argc > 0 ? 1 : 0, argv, Entry);
 }

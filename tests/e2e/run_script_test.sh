@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The README's first command on a machine without a display: scripts/run.sh shows its build,
-# starts a virtual display of its own, and its first screenshot shows the window. Then each way of
-# stopping it: Ctrl+C in its terminal (SIGINT to its process group), SIGINT, SIGTERM and SIGHUP to
-# its process id alone. Each ends the program the normal way with 128 + the signal's number and
-# leaves nothing running that run.sh started.
+# The README's first command on a machine without a display: scripts/run.sh shows its build (the
+# program and its manual page), starts a virtual display of its own, and its first screenshot shows
+# the window. Then each way of stopping it: Ctrl+C in its terminal (SIGINT to its process group),
+# SIGINT, SIGTERM and SIGHUP to its process id alone. Each ends the program the normal way with
+# 128 + the signal's number and leaves nothing running that run.sh started.
 #   run_script_test.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -69,6 +69,8 @@ for row in "${stops[@]}"; do
   if [ "$first" = 1 ]; then
     first=0
     grep -q '^\[100%\] Built target satovi' "$work/run.log" || fail "run.sh does not show the build's progress"
+    grep -q 'Built target satovi_docs$' "$work/run.log" && [ -f "$build/docs/man/satovi.1.gz" ] ||
+      fail "run.sh does not build the manual page that the README opens from the build"
     # The first screenshot shows the window at its place: hardly a dark pixel inside, only dark
     # ones around it (the bare root window of the virtual display is black).
     cp "$work/shots/satovi.png" "$work/first.png"

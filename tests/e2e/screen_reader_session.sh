@@ -1,15 +1,18 @@
 # Sourced by the screen reader's end-to-end test and by bench/screen_reader.sh: a desktop with a
 # real screen reader. Xvfb with openbox, a session bus, an accessibility bus, speech-dispatcher
 # whose one voice writes each utterance with the time it was to be spoken, and Orca, everything
-# with its settings and state in the work folder.
+# with its settings and state in the work folder. Orca runs in a PID namespace of its own: it
+# neither sees nor ends a screen reader the user runs (so no --replace, which ends every Orca of
+# the user), and cannot refuse to start because one runs.
 #
-#   sr_start WORK                  the desktop, the buses and the speech; exports DISPLAY and the rest
+#   sr_start WORK                  the desktop, the buses and the speech; exports DISPLAY and the rest;
+#                                  fails with the reason when Orca could not be kept apart
 #   sr_start_orca                  starts Orca; waits until it says it is on
 #   sr_said_since T REGEX SECONDS  waits for an utterance after time T (seconds since the epoch)
 #                                  that matches REGEX; prints "time text" of the first
 #   sr_now                         the time now, as the utterances give it
 #   sr_stop                        ends what sr_start and sr_start_orca started
-# The caller sources scripts/xsession.sh first.
+# The caller sources tests/support/harness.sh first.
 
 sr_dbus_pid="" sr_launcher_pid="" sr_speech_pid="" sr_orca_pid=""
 sr_work=""
@@ -18,10 +21,8 @@ sr_now() { date +%s.%N; }
 
 sr_start() {
   sr_work="$1"
-  export HOME="$sr_work/home" XDG_RUNTIME_DIR="$sr_work/runtime" XDG_CONFIG_HOME="$sr_work/home/.config"
-  export XDG_DATA_HOME="$sr_work/home/.local/share" XDG_CACHE_HOME="$sr_work/home/.cache"
-  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  own_pids_prefix || { echo "$own_pids_reason" >&2; return 1; }
+  private_home "$sr_work" || return 1
   # The desktop's switch lives in the bus launcher's memory, not in any settings on disk.
   export GSETTINGS_BACKEND=memory
   xsession_start openbox "$sr_work" || return 1
@@ -72,7 +73,7 @@ CONF
 sr_start_orca() {
   local since
   since="$(sr_now)"
-  orca --replace -d braille -u "$sr_work/orca" --debug-file "$sr_work/orca-debug.txt" >"$sr_work/orca.log" 2>&1 &
+  "${own_pids[@]}" orca -d braille -u "$sr_work/orca" --debug-file "$sr_work/orca-debug.txt" >"$sr_work/orca.log" 2>&1 &
   sr_orca_pid=$!
   sr_said_since "$since" 'reader on' 60 >/dev/null
 }
@@ -88,9 +89,12 @@ sr_said_since() {
 }
 
 sr_stop() {
-  local pid i
+  local pid i orca
+  # unshare passes no signal on: SIGTERM goes to Orca, its child, and a SIGKILL to unshare takes
+  # Orca and anything else in its namespace with it.
+  [ -n "$sr_orca_pid" ] && orca="$(pgrep -P "$sr_orca_pid")" && kill "$orca" 2>/dev/null
   for pid in $sr_orca_pid $sr_speech_pid $sr_launcher_pid $sr_dbus_pid; do
-    kill "$pid" 2>/dev/null || continue
+    [ "$pid" = "$sr_orca_pid" ] || kill "$pid" 2>/dev/null || continue
     # Orca at times ignores SIGTERM once the program it read has gone.
     for i in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break

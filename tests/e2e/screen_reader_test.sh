@@ -3,17 +3,29 @@
 # labels, its speech caught by speech-dispatcher (screen_reader_session.sh). Space on the check box
 # says "checked", then "not checked"; Orca's "read status bar" (Insert+Keypad Enter, twice) says
 # the status text with its numbers. The time limits are generous: this asserts what is said, and
-# bench/screen_reader.sh measures how soon.
+# bench/screen_reader.sh measures how soon. A stand-in for the user's own screen reader, a process
+# of the same user named orca, runs through it all: the test's Orca must neither end it nor refuse
+# to start beside it. Skipped where Orca cannot be given a PID namespace of its own.
 #   screen_reader_test.sh GROWN_BINARY [TIMERS]
 grown="$1"
 timers="${2:-2000}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/harness.sh" || exit 1
 source "$here/screen_reader_session.sh" || exit 1
-extra_cleanup() { sr_stop; }
+standin=""
+extra_cleanup() {
+  sr_stop
+  [ -n "$standin" ] && kill "$standin" 2>/dev/null
+}
 limit=20
 show_said() { echo "--- said"; cat "$SR_SAID"; }
 
+own_pids_prefix || skip "$own_pids_reason"
+mkdir "$work/standin" && cp "$(command -v sleep)" "$work/standin/orca" || fail "no copy of sleep"
+# No longer than the test's time limit, should the test itself be ended before its cleanup.
+"$work/standin/orca" 180 &
+standin=$!
+wait_for 5 sh -c "[ \"\$(cat /proc/$standin/comm)\" = orca ]" || fail "the stand-in named orca did not start"
 sr_start "$work" || fail "no desktop with speech"
 "$grown" "$timers" >"$work/satovi.log" 2>&1 &
 app=$!
@@ -44,5 +56,13 @@ pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
   { show_said; fail "the status bar said \"$status\""; }
 echo "ok: read status bar: \"$status\""
 
+# Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
+# a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).
+# The reader answers the last key within a moment of its speech.
+sleep 1
 ends_on_sigterm "the program"
 echo "ok: ended by SIGTERM"
+
+sr_stop
+[ "$(cat "/proc/$standin/comm" 2>/dev/null)" = orca ] || fail "the stand-in named orca, the user's screen reader, did not outlive the test"
+echo "ok: a process of the user named orca still runs"

@@ -2,12 +2,13 @@
 # The real program's command line: --help and --version answer and end with 0 whatever the display;
 # every other argument, Qt's own options among them, is ignored with one line that says so; a Qt
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
-# sentence that names it and exit code 1, never with Qt's abort.
+# sentence that names it, alone on standard error, and exit code 1, never with Qt's abort.
 #   CommandLineTest.sh BINARY VERSION
 source "$(dirname "$0")/../support/harness.sh" || exit 1
 binary="$1"
 version="$2"
 name="$(basename "$binary")"
+private_home "$work" || fail "no private home"
 xsession_start none "$work" || fail "no display"
 live="$DISPLAY"
 dead=229  # a display number that no server holds
@@ -28,6 +29,7 @@ cases=(
   "-platform offscreen x   |         | $live | runs | err:ignored: \"-platform\" \"offscreen\" \"x\""
   "${esc}]0;title$bel${esc}[2J a\"b\\c | | $live | runs | err:ignored: \"\\x1b]0;title\\x07\\x1b[2J\" \"a\\\"b\\\\c\""
   "                        | nosuch  | $live | 1    | err:cannot start on the Qt platform \"nosuch\" (QT_QPA_PLATFORM)"
+  "                        | wayland | $live | 1    | err:cannot start on the Qt platform \"wayland\" (QT_QPA_PLATFORM)"
   "                        | xcb     | $dead | 1    | err:cannot open the X display \"$dead\""
   "                        | xcb     |       | 1    | err:DISPLAY is not set"
   "-display $live          |         | $dead | 1    | err:cannot open the X display \"$dead\""
@@ -58,8 +60,8 @@ for row in "${cases[@]}"; do
   [ "${says%%:*}" = err ] && stream="$err"
   # Nothing a terminal would act on: escape sequences in the arguments are shown, not written.
   if [ "$status" -ne "$end" ] || ! grep -qF -- "${says#*:}" "$stream" || grep -q "Reinstalling" "$err" ||
-    grep -q "$esc" "$err"; then
-    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\""
+    { [ "$end" = 1 ] && [ ${#arguments[@]} -eq 0 ] && [ "$(wc -l <"$err")" -ne 1 ]; } || grep -q "$esc" "$err"; then
+    echo "FAIL $label: exit code $status, expected $end and ${says%%:*} \"${says#*:}\" (with no arguments, alone on standard error)"
     echo "--- stdout:"; cat "$out"; echo "--- stderr:"; cat "$err"
     failures=$((failures + 1))
   else

@@ -2,11 +2,15 @@
 # A storm of error boxes under an address-space limit a little above the program's start-up size
 # (prlimit --as, the limit that ulimit -v sets): boxes open while memory allows, then each further error is
 # written to standard error instead, and the program goes on, neither crashing in Qt nor aborting;
-# a close request still ends it with exit code 0.
+# a close request still ends it with exit code 0. Short of memory, fontconfig may write an empty
+# cache; the run has a home and a font cache of its own, and afterwards the system's fonts must
+# still be found.
 #   MemoryLimitTest.sh STORM_BINARY (a twin that runs out of timers within a second)
 source "$(dirname "$0")/../support/harness.sh" || exit 1
 storm="$1"
 title="$(basename "$storm")"
+private_home "$work" || fail "no private home"
+private_fonts "$work/fonts" || fail "no private font cache"
 xsession_start openbox "$work" || fail "no display with openbox"
 log="$work/satovi.log"
 fallback="$title: Not enough timers available. (no error box could be shown)"
@@ -41,4 +45,5 @@ wmctrl -i -c "$form"
 wait "$program"
 status=$?
 [ "$status" -eq 0 ] || { echo "exit code $status after the close request"; tail -n 20 "$log"; exit 1; }
+system_fonts_intact || fail "the system's fontconfig no longer lists DejaVu Sans after the run"
 echo "size $size_kib KiB when the window was up, limit $limit_kib KiB: $open boxes open, $written errors written to standard error, closed with exit code 0"

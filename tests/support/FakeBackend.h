@@ -57,10 +57,12 @@ class FakeBackend : public Backend {
     int char_width = 7;
     int line_height = 13;
     int pixels_per_inch = 96;
+    bool font_found = true;
     TSize TextExtent(const TFont&, std::string_view text) override {
       return {static_cast<std::int32_t>(text.size()) * char_width, line_height};
     }
     int ScreenPixelsPerInch() override { return pixels_per_inch; }
+    bool FontFound(const TFont&) override { return font_found; }
   };
 
   TextMetrics& Metrics() override { return metrics; }

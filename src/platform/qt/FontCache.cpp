@@ -1,6 +1,7 @@
 #include "FontCache.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
@@ -57,6 +58,23 @@ TSize FontCache::TextExtent(const TFont& font, std::string_view text) {
     width += advance;
   }
   return {width, height};
+}
+
+bool FontCache::FontFound(const TFont& font) {
+  const Entry& entry = Get(font);
+  // With no font at all, Qt answers with an engine of its own that draws boxes: it has no family,
+  // and no glyph for any character.
+  if (!QFontInfo(entry.qfont).family().isEmpty() && entry.metrics.inFont(QChar('0'))) return true;
+  if (!missing_font_told_) {
+    missing_font_told_ = true;
+    const QString wanted = QFont::substitutes(entry.qfont.family()).isEmpty() ? entry.qfont.family() : kLayoutFace;
+    const std::string program = QCoreApplication::arguments().value(0).toStdString();
+    std::fprintf(stderr,
+                 "%s: no font found for the texts (looked for \"%s\", in the Debian package fonts-dejavu-core): "
+                 "they show as boxes\n",
+                 program.c_str(), wanted.toStdString().c_str());
+  }
+  return false;
 }
 
 int FontCache::ScreenPixelsPerInch() {

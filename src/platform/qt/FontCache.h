@@ -13,6 +13,9 @@ namespace qt_backend {
 // of advances here, and painted from pictures (CaptionImages).
 constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
+// The face that the layer's "MS Sans Serif" stands for: the stored layout was made with its metrics.
+inline constexpr char kLayoutFace[] = "DejaVu Sans";
+
 // Qt fonts for the layer's fonts, made once each. Digits and the minus sign are measured from a
 // table of advances: labels change their numbers on every tick, and a metrics call per caption
 // would cost more than the tick itself.
@@ -34,6 +37,9 @@ class FontCache : public TextMetrics {
 
   TSize TextExtent(const TFont& font, std::string_view text) override;
   int ScreenPixelsPerInch() override;
+  // A font found has the digits' glyphs; when none is, says so once on standard error, with the
+  // font looked for and the package that brings it.
+  bool FontFound(const TFont& font) override;
 
   static QFont ToQFont(const TFont& font);
 
@@ -42,6 +48,7 @@ class FontCache : public TextMetrics {
   const TFont* last_key_ = nullptr;
   const Entry* last_ = nullptr;
   bool density_told_ = false;
+  bool missing_font_told_ = false;
 };
 
 }  // namespace qt_backend

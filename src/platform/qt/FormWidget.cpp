@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 #include <ctime>
 
 #include "ToQString.h"
@@ -178,6 +179,23 @@ void FormWidget::ReportBounds() {
   // A minimised form keeps the size it had before.
   if (isMinimized() || !isVisible()) return;
   const QRect client = geometry();
+  if (!frame_watcher_.Watching() && windowHandle() != nullptr) {
+    // Off X11 (Wayland alone), where Qt draws the frame itself (client-side decorations), its
+    // margins are known once the window exists: the first time, the client area makes room for
+    // them, so that the window opens at the form's outer size; later it is the frame of the size
+    // the user gave the window.
+    const QMargins margins = windowHandle()->frameMargins();
+    const FrameExtents frame{margins.left(), margins.right(), margins.top(), margins.bottom()};
+    if (frame.left != frame_.left || frame.right != frame_.right || frame.top != frame_.top ||
+        frame.bottom != frame_.bottom) {
+      frame_ = frame;
+      if (!margins_fitted_) {
+        margins_fitted_ = true;
+        SetBounds(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+        return;
+      }
+    }
+  }
   const std::optional<FrameExtents> framed = frame_watcher_.Current();
   if (framed && !frame_.known) {
     // The window manager did not announce its frame before the window was shown: now that the
@@ -188,8 +206,10 @@ void FormWidget::ReportBounds() {
   }
   // Framed, the window has the frame the window manager gives it now (none in full screen). Not
   // framed yet, its corner is where the frame will be, and the frame will be the one announced.
+  // A frame that Qt draws is there as soon as it is known.
   const FrameExtents frame = framed.value_or(frame_);
-  const QPoint corner = framed ? client.topLeft() - QPoint(frame.left, frame.top) : client.topLeft();
+  const QPoint corner =
+      framed || margins_fitted_ ? client.topLeft() - QPoint(frame.left, frame.top) : client.topLeft();
   const QSize size = client.size() + QSize(frame.left + frame.right, frame.top + frame.bottom);
   form_.WindowBoundsChanged(corner.x(), corner.y(), size.width(), size.height());
 }

@@ -55,7 +55,8 @@ class FormWidget final : public QWidget, public FormWindow {
 
   TForm& form_;
   FontCache& fonts_;
-  FrameExtents frame_;  // the frame announced before the window was shown
+  FrameExtents frame_;  // the frame announced before the window was shown, or off X11 the one Qt draws
+  bool margins_fitted_ = false;  // off X11: the window fitted once to the frame Qt draws
   FrameWatcher frame_watcher_;
   QRect dirty_;  // what the changes since the last Flush cover, as one rectangle
   bool dirty_all_ = false;

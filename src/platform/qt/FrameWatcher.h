@@ -23,6 +23,8 @@ class FrameWatcher final : public QAbstractNativeEventFilter {
   // The frame as the window manager last announced it (_NET_FRAME_EXTENTS), or none while the
   // window is not framed, or off X11. A full-screen window has a frame of zero.
   std::optional<FrameExtents> Current() const;
+  // False off X11, where no window manager announces a frame.
+  bool Watching() const { return extents_atom_ != 0; }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 

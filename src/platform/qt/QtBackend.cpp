@@ -84,7 +84,7 @@ void QtBackend::Quit() {
 }
 
 void ConfigureQt(QApplication& app) {
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+  QFont::insertSubstitution("MS Sans Serif", kLayoutFace);
   if (QStyle* style = QStyleFactory::create("Fusion")) {
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# scripts/test.sh on a copy of the scripts folder whose set-up and build are stand-ins, with a ctest
+# on PATH that replays what ctest prints: every suite runs whatever the one before gave, each gets
+# its line, the last line sums the counts, and the exit code fails when any suite failed.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fake="$tmp/clone"
+mkdir -p "$fake/scripts" "$tmp/bin"
+cp "$root/scripts/test.sh" "$fake/scripts/"
+printf '#!/bin/sh\nexit 0\n' >"$fake/scripts/setup.sh"
+# The build fails where the case says so.
+cat >"$fake/scripts/build.sh" <<'EOF'
+#!/bin/sh
+mkdir -p "$1"
+echo "build $1" >>"$CALLS"
+[ ! -e "$1/build-fails" ]
+EOF
+# ctest prints the case's output for this build folder and gives its exit code.
+cat >"$tmp/bin/ctest" <<'EOF'
+#!/bin/sh
+echo "ctest $PWD" >>"$CALLS"
+cat ctest-output
+exit "$(cat ctest-status)"
+EOF
+chmod +x "$fake/scripts/"*.sh "$tmp/bin/ctest"
+export CALLS="$tmp/calls"
+
+# suite_gives DIR passed|failed|no-build: what one suite's build and ctest give
+suite_gives() {
+  local dir="$fake/$1"
+  mkdir -p "$dir"
+  case "$2" in
+    passed)
+      printf '1/3 Test #1: a ....   Passed\n\n100%% tests passed, 0 tests failed out of 3\n\nThe following tests did not run:\n\t  3 - c (Skipped)\n' >"$dir/ctest-output"
+      echo 0 >"$dir/ctest-status" ;;
+    failed)
+      printf '1/3 Test #1: a ....***Failed\n\n33%% tests passed, 2 tests failed out of 3\n\nThe following tests FAILED:\n\t  1 - a (Failed)\n\t  2 - b (Failed)\nErrors while running CTest\n' >"$dir/ctest-output"
+      echo 8 >"$dir/ctest-status" ;;
+    no-build) touch "$dir/build-fails" ;;
+  esac
+}
+
+# case NORMAL SANITIZER EXIT LAST_LINE SUITE_LINE_PATTERNS...
+case_() {
+  local normal="$1" sanitizer="$2" want_status="$3" want_last="$4" out status pattern
+  shift 4
+  rm -rf "$fake/build" "$fake/build-sanitize" "$CALLS"
+  suite_gives build "$normal"
+  suite_gives build-sanitize "$sanitizer"
+  out="$(PATH="$tmp/bin:$PATH" bash "$fake/scripts/test.sh" 2>&1)"
+  status=$?
+  local what="normal build $normal, sanitizer build $sanitizer"
+  fail() { echo "FAIL: $what: $*"; echo "$out"; exit 1; }
+  [ "$status" "$want_status" 0 ] || fail "exit code $status"
+  [ "$(tail -n 1 <<<"$out")" = "$want_last" ] || fail "last line is not \"$want_last\""
+  grep -q "^build $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite was not built"
+  [ "$sanitizer" = no-build ] || grep -q "^ctest $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite did not run"
+  for pattern in "$@"; do
+    grep -qxE "$pattern" <<<"$out" || fail "no line matching \"$pattern\""
+  done
+  echo "ok: $what: exit code $status, last line \"$want_last\""
+}
+
+ctest_line() { echo "$1% tests passed, $2 tests failed out of 3"; }
+case_ failed passed -ne "4 passed, 2 failed" \
+  "normal build: failed: $(ctest_line 33 2), 0 skipped \(ctest exit code 8\)" \
+  "sanitizer build: passed: $(ctest_line 100 0), 1 skipped" \
+  "$(ctest_line 33 2)" "$(ctest_line 100 0)"
+case_ no-build passed -ne "3 passed, 1 failed" \
+  "normal build: failed: the build failed" "sanitizer build: passed: $(ctest_line 100 0), 1 skipped"
+case_ passed failed -ne "4 passed, 2 failed" \
+  "normal build: passed: $(ctest_line 100 0), 1 skipped" "sanitizer build: failed: .*"
+case_ passed passed -eq "6 passed, 0 failed" \
+  "normal build: passed: .*" "sanitizer build: passed: .*"
