@@ -15,30 +15,14 @@ err="$work/stderr.log"
 # The rows run as nobody need to reach their folders in here.
 chmod 711 "$work"
 
-# Every run gets a private home, cache and font cache: fontconfig run as root under a memory limit
-# can write empty caches, and the first cache folder it can write to is the one it uses. So the
-# private folder comes first, before the system's configuration, which is read as it is.
-edge_private_fonts() {
-  local dir="$1"
-  mkdir -p "$dir/home" "$dir/cache" "$dir/fontconfig" "$dir/runtime"
-  chmod 700 "$dir/runtime"
-  cat >"$dir/fonts.conf" <<EOF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <cachedir>$dir/fontconfig</cachedir>
-  <include>/etc/fonts/fonts.conf</include>
-</fontconfig>
-EOF
-  export HOME="$dir/home" XDG_CACHE_HOME="$dir/cache" XDG_RUNTIME_DIR="$dir/runtime" FONTCONFIG_FILE="$dir/fonts.conf"
-  fc-cache >/dev/null 2>&1 && fc-list | grep "DejaVu Sans" >/dev/null
-}
-system_home="$HOME"
-edge_private_fonts "$work/private" || fail "no private font cache with DejaVu Sans"
-chmod -R a+rX "$work/private/fontconfig" "$work/private/fonts.conf"
-chmod a+x "$work/private"
+# Every run gets a private home and font cache: fontconfig run as root under a memory limit can
+# write empty caches into the system's folder.
+private_home "$work/private" || fail "no private home"
+private_fonts "$work/fonts" || fail "no private font cache"
+chmod -R a+rX "$work/fonts"
 # The home and run-time folder of the runs as another user, who must own them.
-nobody_dirs="HOME=$work/nobody XDG_CACHE_HOME=$work/nobody/cache XDG_RUNTIME_DIR=$work/nobody/runtime"
+nobody_dirs="HOME=$work/nobody XDG_CONFIG_HOME=$work/nobody/.config XDG_DATA_HOME=$work/nobody/.local/share"
+nobody_dirs+=" XDG_STATE_HOME=$work/nobody/.local/state XDG_CACHE_HOME=$work/nobody/.cache XDG_RUNTIME_DIR=$work/nobody/runtime"
 as_nobody=""
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   mkdir -p "$work/nobody/runtime" && chmod 700 "$work/nobody/runtime" && chown -R nobody "$work/nobody"
@@ -207,6 +191,5 @@ done
 exec 6>&-
 xprop -root -remove RESOURCE_MANAGER
 # The runs left the system's fonts as they were.
-env -u FONTCONFIG_FILE -u XDG_CACHE_HOME HOME="$system_home" fc-list | grep "DejaVu Sans" >/dev/null ||
-  fail "the system's fc-list no longer lists DejaVu Sans"
+system_fonts_intact || fail "the system's fontconfig no longer lists DejaVu Sans after the runs"
 [ "$failures" -eq 0 ]
