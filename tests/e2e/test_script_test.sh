@@ -71,6 +71,7 @@ ctest_line() { echo "$1% tests passed, $2 tests failed out of 3"; }
 case_ failed passed passed -ne "7 passed, 2 failed" \
   "normal build: failed: $(ctest_line 33 2), 0 skipped \(ctest exit code 8\)" \
   "sanitizer build: passed: $(ctest_line 100 0), 1 skipped" \
+  "Windows build under Wine: passed: $(ctest_line 100 0), 1 skipped" \
   "$(ctest_line 33 2)" "$(ctest_line 100 0)"
 case_ no-build passed passed -ne "6 passed, 1 failed" \
   "normal build: failed: the build failed" "sanitizer build: passed: $(ctest_line 100 0), 1 skipped"
