@@ -47,8 +47,13 @@ expect "full screen" "0 0 1280 1024"
 wmctrl -i -r "$window" -b remove,fullscreen
 expect "full screen left" "$stored"
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-read -r _ _ max_width max_height < <(screen_bounds)
-[ "$max_width" -eq 1280 ] || fail "maximised to a width of $max_width"
+# The height left by openbox's own margins is read off the screen once the maximised width shows:
+# right after the request the window may still have its old size.
+deadline=$((SECONDS + 5))
+while read -r _ _ max_width max_height < <(screen_bounds); [ "$max_width" -ne 1280 ]; do
+  [ $SECONDS -lt $deadline ] || fail "maximised to a width of $max_width"
+  sleep 0.1
+done
 expect "maximised" "0 0 1280 $max_height"
 wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
 expect "maximised left" "$stored"
