@@ -89,4 +89,15 @@ status_code=$?
 app=""
 [ "$status_code" -eq 0 ] || fail "exit code $status_code after closing"
 echo "ok: closed through the window manager, exit code 0"
+
+# The application's title is the executable's file name with the rest lowered by Unicode's full
+# rule, as Windows lowers it: the window's icon name shows it.
+cp "$binary" "$work/KÖLN.BIN"
+"$work/KÖLN.BIN" >"$work/renamed.log" 2>&1 &
+app=$!
+wait_for 20 xdotool search --name '^Form1$' || fail "no window named Form1 from KÖLN.BIN"
+window=$(xdotool search --name '^Form1$' | head -n 1)
+title="$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_ICON_NAME | sed 's/.*= //')"
+[ "$title" = '"Köln"' ] || fail "KÖLN.BIN is titled $title, not \"Köln\""
+echo "ok: KÖLN.BIN is titled $title"
 echo "1 passed, 0 failed"

@@ -1,6 +1,7 @@
 #include "QtBackend.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -98,6 +99,19 @@ void ConfigureQt(QApplication& app) {
   app.setQuitOnLastWindowClosed(false);
 }
 
+namespace {
+
+// The executable's file name, all but its first character in lower case by Unicode's full rule, as
+// Windows lowers a file name (the layer itself lowers A to Z only); the layer then cuts the rest.
+std::string ExecutableName() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const qsizetype first = !name.isEmpty() && name.front().isHighSurrogate() ? 2 : 1;
+  if (name.size() > first) name = name.left(first) + name.mid(first).toLower();
+  return name.toStdString();
+}
+
+}  // namespace
+
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
@@ -131,7 +145,7 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   }
   QApplication& app = *qt_app;
   ConfigureQt(app);
-  const std::string path = QCoreApplication::applicationFilePath().toStdString();
+  const std::string path = ExecutableName();
   // On X11 the class of a window (WM_CLASS) is the program's name as desktops show it, by convention
   // with a capital first letter: taskbars and desktop entries group and label windows by it. Qt
   // takes it from the application's name when it makes the first window.
