@@ -11,6 +11,7 @@
 #include "Utf16.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
 #include "platform/RepaintPacing.h"
 
 namespace win32_backend {
@@ -348,7 +349,7 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
           // nothing of this costs anything.
           accessible_ = new AccessibleForm(this);
           accessible_->Announce();
-          SetTimer(window_, kAnnounceTimer, 1000 / AccessibleForm::kAnnouncementsPerSecond, nullptr);
+          SetTimer(window_, kAnnounceTimer, 1000 / FormAccessibility::kAnnouncementsPerSecond, nullptr);
         }
         return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
       }
