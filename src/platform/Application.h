@@ -47,6 +47,10 @@ class TApplication : public TComponent, public ProgramServices {
   // Delivers due timer ticks, each handler to its end, until none is due, the application is
   // terminated, or slice_end has passed. Returns whether more ticks are due.
   bool DispatchTicks(Millis slice_end);
+  // How long a backend's slice of ticks runs (slice_end is this after its start): between slices
+  // the backend takes every pending event, so a click or a close request waits at most this long,
+  // however many ticks are due.
+  static constexpr Millis kTickSlice{8};
 
   // The default title: the file name without its directory and without everything from its first
   // full stop on, the first character as it is and the rest in lower case.

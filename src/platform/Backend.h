@@ -40,6 +40,11 @@ class ControlWidget {
   virtual void SetChecked(bool checked) = 0;
 };
 
+// The characters of the numbers that tick labels show: a backend may measure text of these alone
+// from a table of advances, one per character, and paint it from pictures, since labels change
+// their numbers on every tick and such text does not kern.
+constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
 class TextMetrics {
  public:
   virtual ~TextMetrics() = default;

@@ -58,6 +58,10 @@ struct FormAccessibility {
   // What the form's class says, or nothing at all for a class that says nothing.
   static const FormAccessibility& Of(const TForm& form);
 
+  // How often, at most, a backend tells readers what changed on a form outside the group (the
+  // status line's new text, say): the changes of each interval go out together.
+  static constexpr int kAnnouncementsPerSecond = 4;
+
   // The role of a windowless control of the form; Text unless the table names another.
   AccessibleRole RoleOf(const TControl& control) const;
   // Whether a control of the form goes into the group of those made at run time.

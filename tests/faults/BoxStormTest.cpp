@@ -17,7 +17,7 @@
 #include "Watchdog.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/qt/ErrorBoxes.h"
+#include "platform/ErrorStorm.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 #include "support/OpenBoxes.h"
@@ -25,7 +25,7 @@
 namespace {
 
 constexpr std::size_t kCapacity = 16;
-constexpr std::size_t kBound = qt_backend::ErrorBoxes::kMaxOpen;
+constexpr std::size_t kBound = ErrorStorm::kMaxOpen;
 constexpr Millis kMinute{60'000};
 
 // Program time that never waits: whenever it is read, it moves on to the earliest due tick if that
@@ -76,7 +76,8 @@ void CheckBoxes() {
   const QList<QMessageBox*> boxes = OpenBoxes();
   ASSERT_EQ(static_cast<std::size_t>(boxes.size()), kBound);
   const QString plain = "Not enough timers available.";
-  const QString counted = qt_backend::WithRepeats(plain, refused - static_cast<std::int64_t>(kBound));
+  const QString counted = QString::fromStdString(
+      ErrorStorm::WithRepeats(plain.toStdString(), refused - static_cast<std::int64_t>(kBound)));
   int counting = 0;
   const QString title = QString::fromStdString(Application->Title());
   for (QMessageBox* box : boxes) {

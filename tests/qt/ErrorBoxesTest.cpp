@@ -7,13 +7,14 @@
 #include <new>
 
 #include "QtFormFixture.h"
+#include "platform/ErrorStorm.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/ErrorBoxes.h"
 #include "support/OpenBoxes.h"
 
 namespace {
 
-constexpr std::size_t kBound = qt_backend::ErrorBoxes::kMaxOpen;
+constexpr std::size_t kBound = ErrorStorm::kMaxOpen;
 
 class ErrorBoxesTest : public QtFormFixture<ManualClock> {
  protected:
@@ -115,18 +116,6 @@ TEST_F(ErrorBoxesTest, PastTheBoundAnErrorIsCountedIntoTheNewestBoxWithItsMessag
   EXPECT_EQ(other->text(), "Out of memory. (and 1 more)");
   EXPECT_EQ(newest->text(), "Not enough timers available. (and 2 more)");
   EXPECT_EQ(OpenBoxes().size(), kBound + 1);
-}
-
-TEST(ErrorBoxText, CountsAreGroupedByThousands) {
-  const std::pair<std::int64_t, const char*> rows[] = {
-      {1, "E. (and 1 more)"},
-      {999, "E. (and 999 more)"},
-      {1000, "E. (and 1,000 more)"},
-      {123456, "E. (and 123,456 more)"},
-      {1234567, "E. (and 1,234,567 more)"},
-      {INT64_MAX, "E. (and 9,223,372,036,854,775,807 more)"},
-  };
-  for (const auto& [repeats, text] : rows) EXPECT_EQ(qt_backend::WithRepeats("E.", repeats), text) << repeats;
 }
 
 }  // namespace

@@ -226,9 +226,9 @@ TEST_F(FormAccessibilityTest, StatusAndPanelAreAnnouncedAFewTimesASecondOnlyWhil
   for (const Announcement& a : status_names) EXPECT_EQ(a.source, status_line) << a.name.toStdString();
   const int told = static_cast<int>(status_names.size());
   EXPECT_GE(told, 1);
-  EXPECT_LE(told, 1 + ms * qt_backend::FormAnnouncer::kAnnouncementsPerSecond / 1000);
+  EXPECT_LE(told, 1 + ms * FormAccessibility::kAnnouncementsPerSecond / 1000);
   EXPECT_GE(panel_names.size(), 1u);
-  EXPECT_LE(static_cast<qint64>(panel_names.size()), 1 + ms * qt_backend::FormAnnouncer::kAnnouncementsPerSecond / 1000);
+  EXPECT_LE(static_cast<qint64>(panel_names.size()), 1 + ms * FormAccessibility::kAnnouncementsPerSecond / 1000);
   EXPECT_EQ(panel_names.back().name, labels->text(QAccessible::Name));
   EXPECT_EQ(Count(QAccessible::TextUpdated), told);
   for (const Announcement& a : Only(QAccessible::TextUpdated)) EXPECT_EQ(a.source, status_line);

@@ -1,6 +1,6 @@
-// The Win32 backend's own parts, under Wine on a display: the one text conversion, the repeat
-// count of error boxes, text measured from the table of advances, and the program's form in a real
-// window of the backend (its frame, its repaint pacing, a change of density).
+// The Win32 backend's own parts, under Wine on a display: the one text conversion, text measured
+// from the table of advances, and the program's form in a real window of the backend (its frame,
+// its repaint pacing, a change of density).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,7 +11,6 @@
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/win32/ErrorBoxes.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/FormWnd.h"
 #include "platform/win32/Utf16.h"
@@ -39,14 +38,6 @@ TEST(Utf16, ConvertsBothWaysAndReplacesWhatIsNotUtf8) {
   }
   EXPECT_EQ(Widen("a\xff" "b"), L"a\ufffd" L"b");
   EXPECT_EQ(Widen("\xc3"), L"\ufffd");  // cut off in the middle of a character
-}
-
-TEST(ErrorBoxes, RepeatsAreCountedWithThousandsGrouped) {
-  const std::wstring text = L"Not enough timers available.";
-  EXPECT_EQ(win32_backend::WithRepeats(text, 1), text + L" (and 1 more)");
-  EXPECT_EQ(win32_backend::WithRepeats(text, 999), text + L" (and 999 more)");
-  EXPECT_EQ(win32_backend::WithRepeats(text, 1000), text + L" (and 1,000 more)");
-  EXPECT_EQ(win32_backend::WithRepeats(text, 1234567), text + L" (and 1,234,567 more)");
 }
 
 TEST(FontCache, NumbersMeasureAsGdiMeasuresThemWhole) {

@@ -7,6 +7,9 @@
 #include <new>
 #include <sys/mman.h>
 
+#include "ToQString.h"
+#include "platform/ErrorStorm.h"
+
 namespace qt_backend {
 namespace {
 
@@ -47,32 +50,24 @@ bool IsInput(QEvent::Type type) {
 }
 
 // Qt does not check every allocation it makes, and a box made while memory is short can crash the
-// process inside Qt. So a box is made, or counted into, only while the process could still take
-// kHeadroom bytes more, several times what a box with its window takes (about 0.6 MiB); the
-// mapping is given back untouched. Otherwise Show throws before it calls Qt, and the caller writes
-// the error elsewhere. That also leaves Qt this much for its own work while memory is short.
-constexpr std::size_t kHeadroom = std::size_t{4} << 20;
-
+// process inside Qt: hence ErrorStorm::kHeadroom, several times what a box with its window takes
+// here (about 0.6 MiB), probed with a mapping that is given back untouched.
 bool HasHeadroom() {
-  void* probe = mmap(nullptr, kHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* probe = mmap(nullptr, ErrorStorm::kHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (probe == MAP_FAILED) return false;
-  munmap(probe, kHeadroom);
+  munmap(probe, ErrorStorm::kHeadroom);
   return true;
 }
 
 }  // namespace
 
-void ErrorBoxes::Show(QWidget* parent, const QString& title, const QString& text) {
+void ErrorBoxes::Show(QWidget* parent, std::string_view title, std::string_view text) {
   if (!HasHeadroom()) throw std::bad_alloc();
-  if (open_.size() >= kMaxOpen) {
-    const auto same = std::find_if(open_.rbegin(), open_.rend(),
-                                   [&](const Open& open) { return open.text == text && open.title == title; });
-    if (same != open_.rend()) {
-      same->box->setText(WithRepeats(text, ++same->repeats));
-      return;
-    }
+  if (Open* same = ErrorStorm::CountInto(open_, title, text)) {
+    same->box->setText(ToQString(ErrorStorm::WithRepeats(text, ++same->repeats)));
+    return;
   }
-  auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);  // a message box would be application-modal
   // Answered or freed with its parent, it is no longer open. Once answered, the box below takes the
@@ -83,7 +78,7 @@ void ErrorBoxes::Show(QWidget* parent, const QString& title, const QString& text
   });
   connect(box, &QObject::destroyed, this, [this, box] { Forget(box); });
   if (open_.empty()) qApp->installEventFilter(this);
-  open_.push_back({box, title, text, 0});
+  open_.push_back({box, std::string(title), std::string(text), 0});
   box->show();
 }
 
@@ -97,13 +92,6 @@ void ErrorBoxes::Forget(const QMessageBox* box) {
 bool ErrorBoxes::eventFilter(QObject* watched, QEvent* event) {
   if (!IsInput(event->type()) || !watched->isWidgetType() || open_.empty()) return false;
   return static_cast<QWidget*>(watched)->window() != open_.back().box;
-}
-
-QString WithRepeats(const QString& text, std::int64_t repeats) {
-  // Grouped by thousands with commas whatever the locale, as the program's other texts are fixed too.
-  QString digits = QString::number(repeats);
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
-  return QStringLiteral("%1 (and %2 more)").arg(text, digits);
 }
 
 }  // namespace qt_backend

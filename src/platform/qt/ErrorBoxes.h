@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QMessageBox;
@@ -17,17 +18,15 @@ namespace qt_backend {
 // older box are dropped. The boxes are not modal to Qt, because Qt drops the window manager's close
 // requests to a window that a modal one blocks, and closing the main form must always end the
 // program.
+//
+// How many boxes a storm of errors may open, and when an error is counted into an open box instead,
+// is the layer's ErrorStorm; a box with its window takes about 100 KiB here.
 class ErrorBoxes final : public QObject {
  public:
-  // Enough that a user never meets it: errors that come now and then each get a box of their own.
-  // A storm of refused timers opens ten boxes a second at about 100 KiB each, which would run the
-  // machine out of memory in hours; from this many on, an error is counted into the newest box that
-  // shows the same message, so a storm costs no more than this many boxes.
-  static constexpr std::size_t kMaxOpen = 100;
-
   // Shows a box over parent, which frees it if it is still open when parent goes; or counts the
-  // error into an open box. Throws std::bad_alloc, and leaves Qt alone, while memory is short.
-  void Show(QWidget* parent, const QString& title, const QString& text);
+  // error into an open box. The title and text are UTF-8. Throws std::bad_alloc, and leaves Qt
+  // alone, while memory is short.
+  void Show(QWidget* parent, std::string_view title, std::string_view text);
 
   std::size_t OpenCount() const { return open_.size(); }
 
@@ -37,8 +36,8 @@ class ErrorBoxes final : public QObject {
  private:
   struct Open {
     QMessageBox* box;
-    QString title;
-    QString text;
+    std::string title;
+    std::string text;
     std::int64_t repeats;
   };
 
@@ -46,9 +45,5 @@ class ErrorBoxes final : public QObject {
 
   std::vector<Open> open_;  // oldest first
 };
-
-// The text of a box that stands for repeats of its error as well: "Not enough timers available.
-// (and 1,234 more)".
-QString WithRepeats(const QString& text, std::int64_t repeats);
 
 }  // namespace qt_backend

@@ -9,10 +9,6 @@
 
 namespace qt_backend {
 
-// The characters of the numbers that tick labels show: text of these alone is measured from a table
-// of advances here, and painted from pictures (CaptionImages).
-constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-
 // The face that the layer's "MS Sans Serif" stands for: the stored layout was made with its metrics.
 inline constexpr char kLayoutFace[] = "DejaVu Sans";
 

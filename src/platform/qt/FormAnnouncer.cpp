@@ -49,7 +49,7 @@ void FormAnnouncer::Follow() {
   timer_ = std::make_unique<QTimer>(&window_);
   timer_->setObjectName(kTimerName);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Announce(); });
-  timer_->start(1000 / kAnnouncementsPerSecond);
+  timer_->start(1000 / FormAccessibility::kAnnouncementsPerSecond);
 }
 
 void FormAnnouncer::Announce() {

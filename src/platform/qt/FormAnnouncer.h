@@ -18,17 +18,16 @@ class TForm;
 namespace qt_backend {
 
 // Tells assistive technology what changes on a form, while Qt's bridge is on and the desktop's
-// switch says a reader is wanted, at most kAnnouncementsPerSecond times a second: a new caption of
-// a windowless control outside the group of those made at run time (here the status line), and a
-// new name of the group, which says how many labels there are and what they show. A reader keeps
-// a copy of each name it has read (AT-SPI's client library caches them) and refreshes it from
-// these; Orca speaks none of them, since the focus is elsewhere, but its "read status bar" says the
-// current text. The labels' own captions, thousands of which change at once, are read when a
-// reader asks, and never announced. While either switch is off it does nothing at all: no timer,
-// no work on any caption change, no interface made.
+// switch says a reader is wanted, at most FormAccessibility::kAnnouncementsPerSecond times a
+// second: a new caption of a windowless control outside the group of those made at run time (here
+// the status line), and a new name of the group, which says how many labels there are and what
+// they show. A reader keeps a copy of each name it has read (AT-SPI's client library caches them)
+// and refreshes it from these; Orca speaks none of them, since the focus is elsewhere, but its
+// "read status bar" says the current text. The labels' own captions, thousands of which change at
+// once, are read when a reader asks, and never announced. While either switch is off it does
+// nothing at all: no timer, no work on any caption change, no interface made.
 class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
  public:
-  static constexpr int kAnnouncementsPerSecond = 4;
   // The object name of the timer, a child of the window while announcements run.
   static constexpr const char* kTimerName = "accessibility announcements";
 

@@ -10,17 +10,15 @@
 
 #include "ToQString.h"
 #include "platform/Form.h"
+#include "platform/RepaintPacing.h"
 
 namespace qt_backend {
 namespace {
 
 // Invalidate only collects the dirty parts; Flush hands them to Qt as the one rectangle around
 // them, at the end of every tick slice (the tick pump calls it) or from a 0 ms timer for changes
-// made outside a slice. A repaint waits kFrameMs after the one before, and at least
-// (kPaintShareDivisor - 1) times that one's processor time, so that painting a large form leaves the
-// timers most of the time. BENCHMARKS.md ("Why the repaint is paced") says what the other ways cost.
-constexpr int kFrameMs = 33;
-constexpr int kPaintShareDivisor = 20;
+// made outside a slice, when the layer's RepaintPacing lets the repaint go. BENCHMARKS.md ("Why the
+// repaint is paced") says what the other ways cost.
 // A region of at most this many rectangles (one that Qt made, say for an exposure) is painted by
 // its rectangles; a larger one by its bounding box.
 constexpr int kMaxCullRects = 32;
@@ -91,7 +89,7 @@ void FormWidget::ScheduleFlush() {
 
 void FormWidget::Flush() {
   if (!dirty_all_ && dirty_.isEmpty()) return;
-  const qint64 gap_ns = std::max<qint64>(qint64{kFrameMs} * 1'000'000, (kPaintShareDivisor - 1) * last_paint_ns_);
+  const qint64 gap_ns = RepaintPacing::Gap(std::chrono::nanoseconds(last_paint_ns_)).count();
   if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
     flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));
     return;

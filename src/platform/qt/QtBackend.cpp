@@ -55,7 +55,7 @@ std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, F
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main window, so that boxes still open when it goes are freed with it.
-  boxes_.Show(main_window_.data(), ToQString(title), ToQString(text));
+  boxes_.Show(main_window_.data(), title, text);
 }
 
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {

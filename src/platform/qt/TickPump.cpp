@@ -49,7 +49,7 @@ bool TickPump::event(QEvent* event) {
 void TickPump::RunSlice() {
   if (application_.Terminated()) return;
   in_slice_ = true;
-  const Millis slice_end = application_.Timers().GetClock().Now() + Millis(kSliceMs);
+  const Millis slice_end = application_.Timers().GetClock().Now() + TApplication::kTickSlice;
   const bool more = application_.DispatchTicks(slice_end);
   in_slice_ = false;
   if (application_.Terminated()) return;

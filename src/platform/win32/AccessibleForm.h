@@ -23,9 +23,9 @@ class AccessibleForm final : public AccessibleBase {
 
   void Disconnect() override;
   // Tells readers of the texts outside the group that changed since the last call
-  // (EVENT_OBJECT_NAMECHANGE): the status line's new count, say. The first call only takes note.
+  // (EVENT_OBJECT_NAMECHANGE): the status line's new count, say, at most
+  // FormAccessibility::kAnnouncementsPerSecond times a second. The first call only takes note.
   void Announce();
-  static constexpr int kAnnouncementsPerSecond = 4;  // as the Linux build announces
 
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;

@@ -1,7 +1,9 @@
 #include "ErrorBoxes.h"
 
-#include <algorithm>
 #include <new>
+
+#include "Utf16.h"
+#include "platform/ErrorStorm.h"
 
 namespace win32_backend {
 namespace {
@@ -11,13 +13,9 @@ ErrorBoxes* g_boxes = nullptr;  // the one the hook reports to
 // A message box's text is the static control with this id, on Windows and in Wine alike.
 constexpr int kTextId = 0xFFFF;
 
-// A box is made, or counted into, only while the process could still take this much more, several
-// times what a box with its window and its loop takes; the memory is given back untouched.
-// Otherwise Show throws before it calls the system, and the caller writes the error elsewhere.
-constexpr SIZE_T kHeadroom = SIZE_T{4} << 20;
-
+// ErrorStorm::kHeadroom is several times what a box with its window and its loop takes here.
 bool HasHeadroom() {
-  void* probe = VirtualAlloc(nullptr, kHeadroom, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  void* probe = VirtualAlloc(nullptr, ErrorStorm::kHeadroom, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (probe == nullptr) return false;
   VirtualFree(probe, 0, MEM_RELEASE);
   return true;
@@ -33,7 +31,7 @@ bool IsDialog(HWND window) {
 
 ErrorBoxes::ErrorBoxes() : hook_(SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId())) {
   // The stack of open boxes never allocates once a box is shown.
-  open_.reserve(kMaxOpen);
+  open_.reserve(ErrorStorm::kMaxOpen);
   g_boxes = this;
 }
 
@@ -42,20 +40,18 @@ ErrorBoxes::~ErrorBoxes() {
   g_boxes = nullptr;
 }
 
-void ErrorBoxes::Show(HWND owner, const std::wstring& title, const std::wstring& text) {
+void ErrorBoxes::Show(HWND owner, std::string_view title, std::string_view text) {
   if (!HasHeadroom()) throw std::bad_alloc();
-  if (open_.size() >= kMaxOpen) {
-    const auto same = std::find_if(open_.rbegin(), open_.rend(),
-                                   [&](const Box& box) { return box.text == text && box.title == title; });
-    if (same != open_.rend()) {
-      if (same->window != nullptr) SetText(same->window, WithRepeats(text, ++same->repeats));
-      return;
-    }
+  if (Box* same = ErrorStorm::CountInto(open_, title, text)) {
+    if (same->window != nullptr) SetText(same->window, Widen(ErrorStorm::WithRepeats(text, ++same->repeats)));
+    return;
   }
   // Over the newest box, which it blocks, as a stack of modal boxes does.
   const HWND parent = open_.empty() ? owner : open_.back().window;
-  open_.push_back({nullptr, owner, title, text, 0});
-  MessageBoxW(parent, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  const std::wstring wide_title = Widen(title);
+  const std::wstring wide_text = Widen(text);
+  open_.push_back({nullptr, owner, std::string(title), std::string(text), 0});
+  MessageBoxW(parent, wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONERROR);
   // Boxes opened inside this one's loop have returned before it: this one is the newest.
   open_.pop_back();
 }
@@ -105,19 +101,6 @@ void ErrorBoxes::SetText(HWND box, const std::wstring& text) {
     SetWindowPos(button, nullptr, button_rect.left + grow / 2, button_rect.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-}
-
-std::wstring WithRepeats(const std::wstring& text, std::int64_t repeats) {
-  // Grouped by thousands with commas whatever the locale, as the program's other texts are fixed too.
-  const std::wstring digits = std::to_wstring(repeats);
-  std::wstring result = text;
-  result.append(L" (and ");
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) result.push_back(L',');
-    result.push_back(digits[i]);
-  }
-  result.append(L" more)");
-  return result;
 }
 
 }  // namespace win32_backend

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32_backend {
@@ -16,22 +17,20 @@ namespace win32_backend {
 // while a box is open: a disabled window would not get the window manager's close request, and
 // closing the main form must always end the program. Its quit message then ends every box's loop in
 // turn.
+//
+// How many boxes a storm of errors may open, and when an error is counted into an open box instead,
+// is the layer's ErrorStorm.
 class ErrorBoxes {
  public:
-  // Enough that a user never meets it: errors that come now and then each get a box of their own.
-  // A storm of refused timers opens ten boxes a second, each a window and a level of nested loops;
-  // from this many on, an error is counted into the newest box that shows the same message.
-  static constexpr std::size_t kMaxOpen = 100;
-
   ErrorBoxes();
   ~ErrorBoxes();
   ErrorBoxes(const ErrorBoxes&) = delete;
   ErrorBoxes& operator=(const ErrorBoxes&) = delete;
 
   // Shows a box over owner and returns when it is answered or the program quits; or counts the
-  // error into an open box. Throws std::bad_alloc, and leaves the system alone, while memory is
-  // short.
-  void Show(HWND owner, const std::wstring& title, const std::wstring& text);
+  // error into an open box. The title and text are UTF-8. Throws std::bad_alloc, and leaves the
+  // system alone, while memory is short.
+  void Show(HWND owner, std::string_view title, std::string_view text);
 
   std::size_t OpenCount() const { return open_.size(); }
   bool Open() const { return !open_.empty(); }
@@ -40,8 +39,8 @@ class ErrorBoxes {
   struct Box {
     HWND window;  // null until the box is activated
     HWND owner;
-    std::wstring title;
-    std::wstring text;
+    std::string title;
+    std::string text;
     std::int64_t repeats;
   };
 
@@ -51,9 +50,5 @@ class ErrorBoxes {
   HHOOK hook_;
   std::vector<Box> open_;  // oldest first
 };
-
-// The text of a box that stands for repeats of its error as well: "Not enough timers available.
-// (and 1,234 more)".
-std::wstring WithRepeats(const std::wstring& text, std::int64_t repeats);
 
 }  // namespace win32_backend

@@ -35,8 +35,6 @@ class FontCache final : public TextMetrics {
   TSize TextExtent(const TFont& font, std::string_view text) override;
   int ScreenPixelsPerInch() override;
 
-  static constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-
  private:
   const std::wstring& FaceFor(const std::string& name);
 

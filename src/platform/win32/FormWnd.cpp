@@ -11,16 +11,12 @@
 #include "Utf16.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/FormAccessibility.h"
+#include "platform/RepaintPacing.h"
 
 namespace win32_backend {
 namespace {
 
-// A repaint starts no sooner than kFrameMs after the end of the one before, nor sooner than
-// (kPaintShareDivisor - 1) times the processor time that one took: captions change ten times a
-// second, so thirty frames a second show every change, and when the form is large, painting keeps
-// to a twentieth of the time, so that the timers keep theirs.
-constexpr int kFrameMs = 33;
-constexpr int kPaintShareDivisor = 20;
 constexpr UINT_PTR kFlushTimer = 1;
 constexpr UINT_PTR kAnnounceTimer = 2;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
@@ -162,7 +158,7 @@ void FormWnd::ScheduleFlush() {
 void FormWnd::Flush() {
   if (!dirty_all_ && IsRectEmpty(&dirty_)) return;
   using namespace std::chrono;
-  const auto gap = std::max<nanoseconds>(milliseconds(kFrameMs), nanoseconds((kPaintShareDivisor - 1) * paint_cost_ns_));
+  const nanoseconds gap = RepaintPacing::Gap(nanoseconds(paint_cost_ns_));
   const auto since = steady_clock::now() - painted_;
   if (since < gap) {
     flush_pending_ = true;
@@ -353,7 +349,7 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
           // nothing of this costs anything.
           accessible_ = new AccessibleForm(this);
           accessible_->Announce();
-          SetTimer(window_, kAnnounceTimer, 1000 / AccessibleForm::kAnnouncementsPerSecond, nullptr);
+          SetTimer(window_, kAnnounceTimer, 1000 / FormAccessibility::kAnnouncementsPerSecond, nullptr);
         }
         return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
       }

@@ -37,7 +37,7 @@ bool TickPump::RunDue() {
   const Clock& clock = application_.Timers().GetClock();
   const auto next = application_.Timers().NextDue();
   if (!next || *next > clock.Now()) return false;
-  const bool more = application_.DispatchTicks(clock.Now() + Millis(kSliceMs));
+  const bool more = application_.DispatchTicks(clock.Now() + TApplication::kTickSlice);
   if (application_.Terminated()) return false;
   if (after_slice_) after_slice_();
   Arm();

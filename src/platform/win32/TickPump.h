@@ -8,9 +8,10 @@ class TApplication;
 
 namespace win32_backend {
 
-// Delivers the timer service's ticks from Windows' message loops. Due ticks run in short slices;
-// between slices the loop takes every pending message, input and paint included, so that a click or
-// a close request waits at most one slice, however many ticks are due. Two ways in, one rule:
+// Delivers the timer service's ticks from Windows' message loops. Due ticks run in short slices
+// (TApplication::kTickSlice); between slices the loop takes every pending message, input and paint
+// included, so that a click or a close request waits at most one slice, however many ticks are
+// due. Two ways in, one rule:
 // - the program's own loop (Win32Backend::RunLoop) runs a slice whenever one is due and otherwise
 //   sleeps in MsgWaitForMultipleObjectsEx until the next due tick or a message;
 // - a loop that is not ours, such as a message box's or a window move's, gets one window timer
@@ -19,8 +20,6 @@ namespace win32_backend {
 // the box is open, as the system's own timers would.
 class TickPump {
  public:
-  static constexpr int kSliceMs = 8;
-
   TickPump(TApplication& application, std::function<void()> after_slice);
   ~TickPump();
   TickPump(const TickPump&) = delete;

@@ -59,7 +59,7 @@ void Win32Backend::Forget(const FormWnd* window) {
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main form, whose input it blocks until it is answered.
-  boxes_.Show(main_window_ != nullptr ? main_window_->Handle() : nullptr, Widen(title), Widen(text));
+  boxes_.Show(main_window_ != nullptr ? main_window_->Handle() : nullptr, title, text);
 }
 
 void Win32Backend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
