@@ -10,27 +10,10 @@ limit_ms="$2"  # from the close request to the end of the process
 title="$(basename "$binary")"  # the boxes' caption: the application's title
 xsession_start openbox "$work" || fail "no display with openbox"
 
-boxes() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l; }
 # The top-left tick label, where no box lies: it changes only while the check box is unticked.
 label_shot() { import -window "$form" -crop 40x13+0+8 +repage "$1"; }
 shots="$work"
 
-# Waits until at least $1 boxes are open; with "bound", until their number has stopped growing while
-# the storm goes on. A new box takes the focus, so the form keeps it only once no more open.
-wait_for_boxes() {
-  local deadline=$((SECONDS + 30)) last=-1 now
-  while true; do
-    now="$(boxes)"
-    if [ "$1" = bound ]; then
-      if [ "$now" -gt 3 ] && [ "$now" -eq "$last" ]; then return; fi
-    elif [ "$now" -ge "$1" ]; then
-      return
-    fi
-    [ $SECONDS -lt $deadline ] || fail "$way: $now error boxes open, not $1"
-    last="$now"
-    sleep 0.5
-  done
-}
 # A click on the check box, or Space with the form active, would untick it and set the labels going.
 expect_no_input() {
   label_shot "$shots/before.png"
@@ -49,11 +32,12 @@ for way in button wmctrl alt+F4; do
   xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1
   case "$way" in
     button)
-      wait_for_boxes 3
+      wait_for_boxes 3 30 0.5
       expect_no_input xdotool mousemove --window "$form" 24 328 click 1 ;;
-    wmctrl) wait_for_boxes 3 ;;
+    wmctrl) wait_for_boxes 3 30 0.5 ;;
     alt+F4)
-      wait_for_boxes bound
+      # A new box takes the focus, so the form keeps it only once no more open.
+      wait_for_boxes bound 30 0.5
       expect_no_input xdotool windowactivate --sync "$form" key --clearmodifiers space ;;
   esac
 

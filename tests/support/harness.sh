@@ -47,6 +47,25 @@ outer_bounds() {
 wait_for_frame() {
   wait_for 20 sh -c "xprop -id $1 _NET_FRAME_EXTENTS | grep -q ="
 }
+# boxes: how many windows captioned $title (the application's title, which error boxes carry) show.
+boxes() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l; }
+# wait_for_boxes COUNT|bound SECONDS PAUSE: waits until at least COUNT error boxes are open; with
+# "bound", until their number has stopped growing while the storm goes on, looking every PAUSE
+# seconds. Fails (naming $way) after SECONDS.
+wait_for_boxes() {
+  local deadline=$((SECONDS + $2)) last=-1 now
+  while true; do
+    now="$(boxes)"
+    if [ "$1" = bound ]; then
+      if [ "$now" -gt 3 ] && [ "$now" -eq "$last" ]; then return; fi
+    elif [ "$now" -ge "$1" ]; then
+      return
+    fi
+    [ $SECONDS -lt $deadline ] || fail "$way: $now error boxes open, not $1"
+    last="$now"
+    sleep "$3"
+  done
+}
 # ends_on_sigterm WHAT: the program started last is running its loop, and SIGTERM closes it.
 ends_on_sigterm() {
   kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: ended by itself with exit code $?"; }

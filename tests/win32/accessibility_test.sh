@@ -58,10 +58,5 @@ events="$("$wine" "$reader" --events 3 2>&1 | tr -d '\r')"
 told="$(sed -n 's/^child 2 named \([0-9]*\) times$/\1/p' <<<"$events")"
 [ -n "$told" ] && [ "$told" -ge 9 ] && [ "$told" -le 15 ] || fail "the status line's changes were told: ${events:-never}"
 
-wmctrl -i -c "$form"
-wait_for 10 sh -c "! kill -0 $app" || fail "still running 10 s after the close request"
-wait "$app"
-code=$?
-app=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+closes_on "closed" 10000 wmctrl -i -c "$form"
 echo "ok: $(head -n 1 <<<"$tree"); $(sed -n 2p <<<"$tree"); $count labels in the grouping; status from $first to $second in $elapsed_ms ms, its change told $told times in 3 s"

@@ -41,10 +41,5 @@ sleep 1
 shot "$form" "$labels" "$work/labels2.png"
 same_shots "$work/labels1.png" "$work/labels2.png" || fail "a click at the scaled check box did not freeze the labels"
 [ -n "${KEEP_SHOTS:-}" ] && import -window root "$KEEP_SHOTS/wine-density-$dpi.png"
-wmctrl -i -c "$form"
-wait_for 10 sh -c "! kill -0 $app" || fail "still running 10 s after the close request"
-wait "$app"
-code=$?
-app=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+closes_on "closed" 10000 wmctrl -i -c "$form"
 echo "ok at $dpi dpi: Form1 at $x,$y, client area ${cw}x$ch, $dark dark pixels in the status line, the check box in its scaled place"

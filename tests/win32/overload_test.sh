@@ -26,14 +26,5 @@ shot "$form" "$labels" "$work/labels1.png"
 sleep 1.5
 shot "$form" "$labels" "$work/labels2.png"
 same_shots "$work/labels1.png" "$work/labels2.png" || fail "the click on the check box was not answered within 1.5 s"
-start=$(date +%s%N)
-wmctrl -i -c "$form"
-while kill -0 "$app" 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 10000 ]; do sleep 0.005; done
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-kill -0 "$app" 2>/dev/null && fail "still running 10 s after the close request"
-wait "$app"
-code=$?
-app=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-[ "$elapsed_ms" -le "$limit_ms" ] || fail "ended $elapsed_ms ms after the close request, more than $limit_ms"
+closes_on "$timers timers" "$limit_ms" wmctrl -i -c "$form"
 echo "ok: $timers timers, the status line and the check box answered, ended $elapsed_ms ms after the close request"

@@ -17,24 +17,8 @@ export LC_ALL=C.UTF-8  # the file name reaches Wine as UTF-8
 wine_prepare
 xsession_start openbox "$work" || fail "no display with openbox"
 
-boxes() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l; }
 labels=559x290+0+0
 
-# Waits until at least $1 boxes are open; with "bound", until their number has stopped growing.
-wait_for_boxes() {
-  local deadline=$((SECONDS + 40)) last=-1 now
-  while true; do
-    now="$(boxes)"
-    if [ "$1" = bound ]; then
-      if [ "$now" -gt 3 ] && [ "$now" -eq "$last" ]; then return; fi
-    elif [ "$now" -ge "$1" ]; then
-      return
-    fi
-    [ $SECONDS -lt $deadline ] || fail "$way: $now error boxes open, not $1"
-    last="$now"
-    sleep 1
-  done
-}
 
 for way in wmctrl button; do
   "$wine" "$exe" >"$work/satovi.log" 2>&1 &
@@ -42,7 +26,7 @@ for way in wmctrl button; do
   form="$(xsession_wait_for_window Form1)" || fail "$way: no window titled Form1"
   wait_for_frame "$form" || fail "$way: the window was not framed"
   xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1: the labels stand still
-  wait_for_boxes 3
+  wait_for_boxes 3 40 1
   # A click on the check box would untick it and set the labels going.
   shot "$form" "$labels" "$work/before.png"
   xdotool mousemove --window "$form" 24 328 click 1
@@ -50,7 +34,7 @@ for way in wmctrl button; do
   shot "$form" "$labels" "$work/after.png"
   same_shots "$work/before.png" "$work/after.png" || fail "$way: the form took a click while error boxes were open"
   if [ "$way" = wmctrl ]; then
-    wait_for_boxes bound
+    wait_for_boxes bound 40 1
     open="$(boxes)"
     [ "$open" -le 100 ] || fail "$way: $open error boxes open, more than 100"
     [ "$open" -ge 90 ] || fail "$way: the boxes stopped at $open, short of 100"
@@ -59,18 +43,9 @@ for way in wmctrl button; do
 
   read -r x y width _ < <(client_bounds "$form")
   read -r _ right top _ < <(xprop -id "$form" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  start=$(date +%s%N)
   case "$way" in
-    wmctrl) wmctrl -i -c "$form" ;;
-    button) xdotool mousemove $((x + width + right - 10)) $((y - top + 9)) click 1 ;;
+    wmctrl) closes_on "$way" "$limit_ms" wmctrl -i -c "$form" ;;
+    button) closes_on "$way" "$limit_ms" xdotool mousemove $((x + width + right - 10)) $((y - top + 9)) click 1 ;;
   esac
-  while kill -0 "$app" 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 10000 ]; do sleep 0.005; done
-  elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  kill -0 "$app" 2>/dev/null && fail "$way: still running 10 s after the close request"
-  wait "$app"
-  status=$?
-  app=""
-  [ "$status" -eq 0 ] || fail "$way: exit code $status"
-  [ "$elapsed_ms" -le "$limit_ms" ] || fail "$way: ended $elapsed_ms ms after the close request"
   echo "$way: closed with $open error boxes open, ended after $elapsed_ms ms, exit code 0"
 done

@@ -40,10 +40,5 @@ shot "$form" "$status" "$work/status4.png"
 same_shots "$work/labels3.png" "$work/labels4.png" || fail "the labels changed with the check box ticked"
 same_shots "$work/status3.png" "$work/status4.png" && fail "the status line stood still with the check box ticked"
 
-wmctrl -i -c "$form"
-wait_for 10 sh -c "! kill -0 $app" || fail "still running 10 s after the close request"
-wait "$app"
-status_code=$?
-app=""
-[ "$status_code" -eq 0 ] || fail "exit code $status_code after a close request"
+closes_on "closed" 10000 wmctrl -i -c "$form"
 echo "ok: Form1 at $x,$y ${w}x$h, labels frozen by the check box while the status line went on, exit code 0"
