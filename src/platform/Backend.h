@@ -23,6 +23,9 @@ class FormWindow {
   // window is shown; zero without a frame, or while the window manager has not said.
   virtual TSize FrameSize() const = 0;
   virtual void SetColor(TColor color) = 0;
+  // The density of the screen the window opens on, in pixels per inch, once the form has its stored
+  // place; 0 where a window has no density of its own, and the screen's (TextMetrics) holds.
+  virtual int PixelsPerInch() { return 0; }
   virtual void Show() = 0;
   // Marks a part of the client area, in client coordinates, for repainting.
   virtual void Invalidate(const TRect& rect) = 0;

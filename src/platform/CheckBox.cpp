@@ -47,9 +47,7 @@ void TCheckBox::BoundsChanged() {
 std::span<const PropertyRow<TCheckBox>> TCheckBox::StoredProperties() {
   static constexpr PropertyRow<TCheckBox> kProperties[] = {
       Property<&TCheckBox::SetChecked>("Checked"),
-      // The place in the order of keyboard focus, which has no other stop on these forms: checked and
-      // dropped.
-      IgnoredProperty<TCheckBox, std::int32_t>("TabOrder"),
+      Property<&TCheckBox::SetTabOrder>("TabOrder"),
   };
   return kProperties;
 }

@@ -16,6 +16,11 @@ class TCheckBox : public TControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
 
+  // The place in the order in which the keyboard's focus moves among the form's windowed controls
+  // (Tab, Shift+Tab), the lowest first; the first one has the focus when the form is activated.
+  std::int32_t TabOrder() const { return tab_order_; }
+  void SetTabOrder(std::int32_t tab_order) { tab_order_ = tab_order; }
+
   bool Windowed() const override { return true; }
   void FontChanged() override;
 
@@ -36,4 +41,5 @@ class TCheckBox : public TControl {
  private:
   std::unique_ptr<ControlWidget> widget_;
   bool checked_ = false;
+  std::int32_t tab_order_ = 0;
 };

@@ -31,7 +31,10 @@ void TForm::Loaded() {
   // The stored values are scaled first, so that a label sizes itself to its caption in its scaled
   // font, not the other way round.
   TextMetrics& metrics = RequiredServices("TForm").GetBackend().Metrics();
-  const int screen_ppi = metrics.ScreenPixelsPerInch();
+  // The density of the screen the form opens on, where its window knows it: the screen of its
+  // stored place, which may not be the system's.
+  const int window_ppi = window_ ? window_->PixelsPerInch() : 0;
+  const int screen_ppi = window_ppi > 0 ? window_ppi : metrics.ScreenPixelsPerInch();
   if (pixels_per_inch_ > 0 && screen_ppi != pixels_per_inch_) {
     ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, screen_ppi, pixels_per_inch_); });
   }
@@ -66,6 +69,31 @@ void TForm::ScaleControls(int numerator, int denominator) {
     control->SetBounds(scale(control->Left()), scale(control->Top()), scale(control->Width()),
                        scale(control->Height()));
   }
+}
+
+std::pair<int, int> TForm::DensityScale(int from_ppi, int to_ppi) const {
+  TextMetrics& metrics = RequiredServices("TForm").GetBackend().Metrics();
+  if (from_ppi <= 0 || to_ppi <= 0 || from_ppi == to_ppi) return {1, 1};
+  // Without a font, the boxes drawn instead grow with the density.
+  if (!metrics.FontFound(Font())) return {to_ppi, from_ppi};
+  TFont scaled = Font();
+  scaled.height = MulDiv(scaled.height, to_ppi, from_ppi);
+  const int now = metrics.TextExtent(Font(), "0").cy;
+  const int then = metrics.TextExtent(scaled, "0").cy;
+  if (now <= 0 || then <= 0) return {to_ppi, from_ppi};
+  return {then, now};
+}
+
+void TForm::ChangeDensity(int from_ppi, int to_ppi) {
+  if (from_ppi <= 0 || to_ppi <= 0 || from_ppi == to_ppi) return;
+  const auto [numerator, denominator] = DensityScale(from_ppi, to_ppi);
+  ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, to_ppi, from_ppi); });
+  ScaleControls(numerator, denominator);
+}
+
+TSize TForm::ClientSizeAtDensity(TSize client, int from_ppi, int to_ppi) const {
+  const auto [numerator, denominator] = DensityScale(from_ppi, to_ppi);
+  return {MulDiv(client.cx, numerator, denominator), MulDiv(client.cy, numerator, denominator)};
 }
 
 void TForm::ScaleClientArea(int numerator, int denominator, const TRect& stored_extent) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -110,12 +111,22 @@ class TForm : public TControl, public ControlParent {
   // The window reports that the user moved or resized it (outer frame).
   void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 
+  // The window moved to a screen of another density: by the rule that scaled the form as it was
+  // loaded, the form's font follows the density, and the controls follow the height of its text.
+  void ChangeDensity(int from_ppi, int to_ppi);
+  // The client size that rule gives a client area of this size at the other density, asked before
+  // the change.
+  TSize ClientSizeAtDensity(TSize client, int from_ppi, int to_ppi) const;
+
  protected:
   void CaptionChanged() override;
   void BoundsChanged() override;
 
  private:
   void ScaleControls(int numerator, int denominator);
+  // How a change of density scales the controls: the text's height in the form's font at the new
+  // density over its height now.
+  std::pair<int, int> DensityScale(int from_ppi, int to_ppi) const;
   void ScaleClientArea(int numerator, int denominator, const TRect& stored_extent);
 
   const TFormClass& form_class_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -146,6 +148,47 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
     EXPECT_EQ(TickLabel(*Form1, 3)->Top(), draw(row.outer.cy - 100)) << at;
     Form1 = nullptr;
   }
+}
+
+// The density is the window's, the screen's at its stored place, where it knows one: the system's
+// may be another (a second monitor, or a scale changed without signing out). Moved to a screen of
+// another density and back, the form follows by the same rule, both ways, and comes back to its
+// sizes; the client area it asks for beforehand is the one the controls are scaled for.
+TEST(Form1DensityTest, TheWindowsDensityRulesAndAChangeScalesBothWays) {
+  // The text heights of the form's font on a real screen, by font height.
+  const std::map<int, int> text_heights{{-11, 13}, {-17, 20}, {-21, 25}, {-22, 25}};
+  {
+    FakeApp app;
+    app.backend.metrics.pixels_per_inch = 96;
+    app.backend.window_pixels_per_inch = 144;
+    app.backend.metrics.line_height_of_font = text_heights;
+    app.application.CreateForm(Form1);
+    EXPECT_EQ(Form1->Font().height, -17);
+    EXPECT_EQ(Form1->CheckBox1->BoundsRect(), (TRect{25, 492, 25 + 149, 492 + 26}));
+    Form1 = nullptr;
+  }
+  FakeApp app;
+  app.backend.metrics.line_height_of_font = text_heights;
+  app.application.CreateForm(Form1);
+  const TRect check_box = Form1->CheckBox1->BoundsRect();
+  const std::pair<int, int> label{Form1->Label1->Left(), Form1->Label1->Top()};
+  // 559 x 348 by 25 / 13: 1075 x 669 (1075.0 x 669.2).
+  EXPECT_EQ(Form1->ClientSizeAtDensity({559, 348}, 96, 192), (TSize{1075, 669}));
+  Form1->ChangeDensity(96, 192);
+  EXPECT_EQ(Form1->Font().height, -22);
+  EXPECT_EQ(Form1->Label1->Font().height, -21);
+  EXPECT_EQ(Form1->CheckBox1->BoundsRect(), (TRect{31, 615, 31 + 187, 615 + 33}));
+  EXPECT_EQ(Form1->ClientSizeAtDensity({1075, 669}, 192, 96), (TSize{559, 348}));
+  Form1->ChangeDensity(192, 96);
+  EXPECT_EQ(Form1->Font().height, -11);
+  EXPECT_EQ(Form1->Label1->Font().height, -11);
+  EXPECT_EQ(Form1->CheckBox1->BoundsRect(), check_box);
+  EXPECT_EQ((std::pair<int, int>{Form1->Label1->Left(), Form1->Label1->Top()}), label);
+  // The same density changes nothing.
+  Form1->ChangeDensity(96, 96);
+  EXPECT_EQ(Form1->CheckBox1->BoundsRect(), check_box);
+  EXPECT_EQ(Form1->ClientSizeAtDensity({559, 348}, 96, 96), (TSize{559, 348}));
+  Form1 = nullptr;
 }
 
 TEST_F(Form1Test, EachTickOfTimer1WritesTheCountsAndSpawnsTheNextTag) {

@@ -182,7 +182,7 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
       {"TForm", "Test", "TextHeight", "16", [](TTestForm& f) { EXPECT_EQ(f.TextHeight(), 16); }},
       {"TLabel", "Label1", "AutoSize", "False", [](TTestForm& f) { EXPECT_FALSE(f.Label1->AutoSize()); }},
       {"TCheckBox", "Box1", "Checked", "True", [](TTestForm& f) { EXPECT_TRUE(box(f)->Checked()); }},
-      {"TCheckBox", "Box1", "TabOrder", "3", [](TTestForm&) {}},  // accepted and dropped
+      {"TCheckBox", "Box1", "TabOrder", "3", [](TTestForm& f) { EXPECT_EQ(box(f)->TabOrder(), 3); }},
       {"TTimer", "Timer1", "Enabled", "False", [](TTestForm& f) { EXPECT_FALSE(timer(f)->Enabled()); }},
       {"TTimer", "Timer1", "Interval", "250", [](TTestForm& f) { EXPECT_EQ(timer(f)->Interval(), 250u); }},
       {"TTimer", "Timer1", "OnTimer", "Tick",

@@ -3,6 +3,7 @@
 std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   auto window = std::make_unique<Window>();
   window->frame = frame;
+  window->pixels_per_inch = window_pixels_per_inch;
   last_window = window.get();
   return window;
 }

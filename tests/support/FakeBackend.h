@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -33,11 +34,13 @@ class FakeBackend : public Backend {
     bool shown = false;
     std::vector<TRect> invalidated;
     int invalidated_all = 0;
+    int pixels_per_inch = 0;  // the screen's
 
     void SetCaption(std::string_view text) override { caption = text; }
     void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     TSize FrameSize() const override { return frame; }
     void SetColor(TColor) override {}
+    int PixelsPerInch() override { return pixels_per_inch; }
     void Show() override { shown = true; }
     void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
     void InvalidateAll() override { ++invalidated_all; }
@@ -58,8 +61,12 @@ class FakeBackend : public Backend {
     int line_height = 13;
     int pixels_per_inch = 96;
     bool font_found = true;
-    TSize TextExtent(const TFont&, std::string_view text) override {
-      return {static_cast<std::int32_t>(text.size()) * char_width, line_height};
+    // The line height of a font of that height, where it is not line_height.
+    std::map<int, int> line_height_of_font;
+    TSize TextExtent(const TFont& font, std::string_view text) override {
+      const auto found = line_height_of_font.find(font.height);
+      return {static_cast<std::int32_t>(text.size()) * char_width,
+              found != line_height_of_font.end() ? found->second : line_height};
     }
     int ScreenPixelsPerInch() override { return pixels_per_inch; }
     bool FontFound(const TFont&) override { return font_found; }
@@ -84,6 +91,7 @@ class FakeBackend : public Backend {
 
   struct Metrics metrics;
   TSize frame;  // the frame of the windows made from now on
+  int window_pixels_per_inch = 0;  // the density of the screen they open on; 0: the system's
   std::vector<Box> boxes;
   int boxes_to_refuse = 0;  // the next so many boxes cannot be shown
   std::vector<Box> fatal_boxes;

@@ -8,7 +8,9 @@
 // With --status it prints the status bar's name alone; with --events SECONDS, how many times the
 // form told in that time that a child's name changed, by child: "child 2 named 12 times". Exit code
 // 1 with a message when a call fails. With --hit X Y, what a hit test at that point of the screen
-// finds, down to a simple element: "hit role=20 name=..." then "hit role=41 name=...".
+// finds, down to a simple element: "hit role=20 name=..." then "hit role=41 name=...". With
+// --focus, what has the keyboard's focus, as the form says, with its states:
+// "focus role=44 name="CheckBox1" at=... state=0x100004", or "focus none".
 #include <windows.h>
 #include <oleacc.h>
 
@@ -60,6 +62,14 @@ std::string Describe(IAccessible* object, long id) {
   std::snprintf(line, sizeof(line), " at=%ld,%ld,%ld,%ld", left, top, width, height);
   SysFreeString(name);
   return text + line;
+}
+
+long State(IAccessible* object, long id) {
+  VARIANT state;
+  VariantInit(&state);
+  const HRESULT result = object->get_accState(Id(id), &state);
+  if (FAILED(result)) Fail("get_accState", result);
+  return state.vt == VT_I4 ? state.lVal : -1L;
 }
 
 long ChildCount(IAccessible* object) {
@@ -144,6 +154,26 @@ int main(int argc, char** argv) {
       at = child;
     }
     at->Release();
+    root->Release();
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--focus") == 0) {
+    VARIANT focus;
+    VariantInit(&focus);
+    const HRESULT asked = root->get_accFocus(&focus);
+    if (FAILED(asked)) Fail("get_accFocus", asked);
+    if (focus.vt == VT_DISPATCH && focus.pdispVal != nullptr) {
+      IAccessible* object = nullptr;
+      focus.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object));
+      focus.pdispVal->Release();
+      if (object == nullptr) Fail("QueryInterface(IAccessible)", E_NOINTERFACE);
+      std::printf("focus %s state=0x%lx\n", Describe(object, CHILDID_SELF).c_str(), State(object, CHILDID_SELF));
+      object->Release();
+    } else if (focus.vt == VT_I4) {
+      std::printf("focus %s state=0x%lx\n", Describe(root, focus.lVal).c_str(), State(root, focus.lVal));
+    } else {
+      std::printf("focus none\n");
+    }
     root->Release();
     return 0;
   }

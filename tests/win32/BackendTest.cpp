@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
+#include "platform/CheckBox.h"
+#include "platform/win32/CheckBoxWnd.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/FormWnd.h"
 #include "platform/win32/Utf16.h"
@@ -169,23 +173,195 @@ TEST_F(FormWindowTest, ChangesReachTheWindowAtMostOncePerFrame) {
   EXPECT_FALSE(GetUpdateRect(window->Handle(), &update, FALSE)) << "the held change was never painted";
 }
 
-TEST_F(FormWindowTest, ADensityChangeScalesFontsControlsAndTakesTheSuggestedPlace) {
+// The size Windows asks for before a move to a monitor of another density is the one the text's
+// height gives, and the form then follows it there and back: its fonts by the density, its
+// controls and its client area by the text's height, its icons reloaded for the density, its
+// window at the place Windows suggests.
+TEST_F(FormWindowTest, ADensityChangeBothWaysFollowsTheTextHeight) {
   Form1->Show();
+  DrainMessages();
+  const HWND handle = window->Handle();
+  const int dpi = win32_backend::SystemPixelsPerInch();
+  RECT client{};
+  GetClientRect(handle, &client);
   const int font_height = Form1->Font().height;
   const int label_font_height = Form1->Label1->Font().height;
   const TRect check_box = Form1->CheckBox1->BoundsRect();
-  const int dpi = win32_backend::SystemPixelsPerInch();
-  RECT suggested{100, 120, 100 + 850, 120 + 560};
-  SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi * 3 / 2, dpi * 3 / 2), reinterpret_cast<LPARAM>(&suggested));
-  EXPECT_EQ(Form1->Font().height, MulDiv(font_height, 3, 2));
-  EXPECT_EQ(Form1->Label1->Font().height, MulDiv(label_font_height, 3, 2));
-  EXPECT_EQ(Form1->CheckBox1->Left(), MulDiv(check_box.left, 3, 2));
-  EXPECT_EQ(Form1->CheckBox1->Top(), MulDiv(check_box.top, 3, 2));
-  const RECT outer = Outer();
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 120);
-  EXPECT_EQ(Form1->Width(), 850);
-  EXPECT_EQ(Form1->Height(), 560);
+  const int text_height = backend.Metrics().TextExtent(Form1->Font(), "0").cy;
+  for (const int to : {dpi * 2, dpi * 3 / 2}) {
+    SCOPED_TRACE(to);
+    SIZE asked{};
+    ASSERT_TRUE(SendMessageW(handle, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(to), reinterpret_cast<LPARAM>(&asked)));
+    RECT suggested{100, 120, 100 + asked.cx, 120 + asked.cy};
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(Form1->Font().height, MulDiv(font_height, to, dpi));
+    const int scaled_text_height = backend.Metrics().TextExtent(Form1->Font(), "0").cy;
+    EXPECT_EQ(Form1->CheckBox1->Top(), MulDiv(check_box.top, scaled_text_height, text_height));
+    EXPECT_EQ(Form1->Label1->Font().height, MulDiv(label_font_height, scaled_text_height, text_height));
+    // The client area scaled by the text's height, in the frame of the new density. (Under Wine the
+    // window keeps its frame of the density it has: only the outer size can be seen.)
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(to));
+    EXPECT_NEAR(asked.cx - (frame.right - frame.left), MulDiv(client.right, scaled_text_height, text_height), 1);
+    EXPECT_NEAR(asked.cy - (frame.bottom - frame.top), MulDiv(client.bottom, scaled_text_height, text_height), 1);
+    const RECT outer = Outer();
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.top, 120);
+    EXPECT_EQ(outer.right - outer.left, asked.cx);
+    EXPECT_EQ(outer.bottom - outer.top, asked.cy);
+    EXPECT_EQ(Form1->Width(), asked.cx);
+    // The title bar's icon is the one for the new density.
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0)), &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(to)));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    // And back.
+    ASSERT_TRUE(SendMessageW(handle, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi), reinterpret_cast<LPARAM>(&asked)));
+    suggested = RECT{532, 374, 532 + asked.cx, 374 + asked.cy};
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(Form1->Font().height, font_height);
+    EXPECT_EQ(Form1->Label1->Font().height, label_font_height);
+    EXPECT_EQ(Form1->CheckBox1->BoundsRect(), check_box);
+    RECT now{};
+    GetClientRect(handle, &now);
+    EXPECT_NEAR(now.right, client.right, 1);
+    EXPECT_NEAR(now.bottom, client.bottom, 1);
+  }
+}
+
+// The widget window of a check box of the form.
+HWND WidgetOf(HWND form, const TCheckBox& check_box) {
+  for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (auto* widget = win32_backend::CheckBoxWnd::From(child); widget != nullptr && &widget->CheckBox() == &check_box) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+// A key as the program's loop gets it: through the dialog keyboard, or else to its window. (Shift
+// cannot be held here: Wine does not take keybd_event's keys into the thread's state; the
+// keyboard test holds it on the display.)
+void Key(HWND form, UINT key) {
+  for (const UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+    MSG msg{GetFocus(), message, key, message == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
+    if (!IsDialogMessageW(form, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+// The first control in the stored tab order has the focus when the form is shown, whatever the
+// order the controls were made in; Tab goes round them in that order, and Space
+// toggles the check box that has the focus.
+TEST_F(FormWindowTest, TheFocusStartsAtTheFirstTabStopAndTabGoesRoundInTabOrder) {
+  auto* first = new TCheckBox(Form1);  // made after CheckBox1, first in the tab order
+  first->SetBounds(16, 280, 97, 17);
+  first->SetParent(Form1);
+  first->SetTabOrder(0);
+  Form1->CheckBox1->SetTabOrder(1);
+  Form1->Show();
+  DrainMessages();
+  const HWND form = window->Handle();
+  const HWND check_box1 = WidgetOf(form, *Form1->CheckBox1);
+  const HWND other = WidgetOf(form, *first);
+  ASSERT_NE(check_box1, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GetFocus(), other);
+  Key(form, VK_TAB);
+  EXPECT_EQ(GetFocus(), check_box1);
+  Key(form, VK_TAB);
+  EXPECT_EQ(GetFocus(), other) << "Tab did not go round";
+  Key(form, VK_TAB);
+  Key(form, VK_SPACE);
+  DrainMessages();
+  EXPECT_TRUE(Form1->CheckBox1->Checked());
+  EXPECT_FALSE(first->Checked());
+  // Deactivated and activated again, the form gives the focus back to the control that had it.
+  SetFocus(nullptr);
+  SendMessageW(form, WM_ACTIVATE, WA_INACTIVE, 0);
+  SendMessageW(form, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), check_box1);
+}
+
+// Boxes that open faster than they are activated: each is owned by the one before, the first by
+// the form, which stays enabled, so that a close request still reaches it. Here none is ever
+// activated: a hook of the test's own refuses it.
+std::vector<std::pair<HWND, HWND>> g_created;  // each box made, with its owner
+win32_backend::Win32Backend* g_backend = nullptr;
+HWND g_form = nullptr;
+bool g_form_enabled_throughout = true;
+constexpr std::size_t kBurst = 5;
+
+LRESULT CALLBACK RefuseActivation(int code, WPARAM wparam, LPARAM lparam) {
+  wchar_t name[16] = {};
+  GetClassNameW(reinterpret_cast<HWND>(wparam), name, 16);
+  const bool box = std::wstring_view(name) == L"#32770";
+  if (code == HCBT_CREATEWND && box) {
+    g_created.emplace_back(reinterpret_cast<HWND>(wparam), reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs->hwndParent);
+  }
+  if (code == HCBT_ACTIVATE && box) return 1;
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+void CALLBACK OpenNextBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  g_form_enabled_throughout = g_form_enabled_throughout && IsWindowEnabled(g_form);
+  if (g_created.size() >= kBurst) {
+    KillTimer(nullptr, timer);
+    // Ends every box's loop in turn, as the program's end does.
+    PostQuitMessage(0);
+    return;
+  }
+  g_backend->ShowErrorBox("Satovi", "Error " + std::to_string(g_created.size() + 1));
+}
+
+TEST_F(FormWindowTest, ABurstOfBoxesNotYetActivatedEachOverTheOneBefore) {
+  Form1->Show();
+  DrainMessages();
+  g_created.clear();
+  g_backend = &backend;
+  g_form = window->Handle();
+  HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseActivation, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OpenNextBox);
+  backend.ShowErrorBox("Satovi", "Error 0");
+  UnhookWindowsHookEx(hook);
+  DrainMessages();
+  ASSERT_GE(g_created.size(), kBurst);
+  for (std::size_t i = 0; i < g_created.size(); ++i) {
+    EXPECT_EQ(g_created[i].second, i == 0 ? g_form : g_created[i - 1].first) << "box " << i;
+  }
+  EXPECT_TRUE(g_form_enabled_throughout);
+  EXPECT_TRUE(IsWindowEnabled(g_form));
+}
+
+// A box opened over the form and closed gives the focus back to the check box.
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (const HWND box = FindWindowW(L"#32770", nullptr)) {
+    KillTimer(nullptr, timer);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+}
+
+TEST_F(FormWindowTest, TheFocusComesBackToTheCheckBoxAfterABoxCloses) {
+  Form1->Show();
+  DrainMessages();
+  const HWND form = window->Handle();
+  const HWND check_box1 = WidgetOf(form, *Form1->CheckBox1);
+  ASSERT_EQ(GetFocus(), check_box1);
+  SetTimer(nullptr, 0, 100, CloseTheBox);
+  backend.ShowErrorBox("Satovi", "One error");
+  DrainMessages();
+  EXPECT_EQ(GetActiveWindow(), form);
+  EXPECT_EQ(GetFocus(), check_box1);
+  Key(form, VK_SPACE);
+  DrainMessages();
+  EXPECT_TRUE(Form1->CheckBox1->Checked());
 }
 
 }  // namespace

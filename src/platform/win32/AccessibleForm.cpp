@@ -210,4 +210,23 @@ HRESULT AccessibleForm::accHitTest(long left, long top, VARIANT* result) {
   return S_OK;
 }
 
+HRESULT AccessibleForm::get_accFocus(VARIANT* result) {
+  if (result == nullptr) return E_POINTER;
+  result->vt = VT_EMPTY;
+  if (Window() == nullptr) return RPC_E_DISCONNECTED;
+  const HWND focus = GetFocus();
+  if (focus == Window()->Handle()) {
+    result->vt = VT_I4;
+    result->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  if (focus == nullptr || GetParent(focus) != Window()->Handle()) return S_FALSE;
+  IDispatch* object = nullptr;
+  const HRESULT found = ObjectOf(focus, &object);
+  if (FAILED(found) || object == nullptr) return FAILED(found) ? found : S_FALSE;
+  result->vt = VT_DISPATCH;
+  result->pdispVal = object;
+  return S_OK;
+}
+
 }  // namespace win32_backend

@@ -36,6 +36,9 @@ class AccessibleForm final : public AccessibleBase {
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override;
   HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
   HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override;
+  // The child window that has the keyboard's focus, as its own object; the form itself while it
+  // has it; nothing while the focus is elsewhere.
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override;
 
  private:
   // One child of the form: a child window, a windowless control, or the group.

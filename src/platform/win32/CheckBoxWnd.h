@@ -10,8 +10,9 @@ namespace win32_backend {
 
 class FontCache;
 
-// The widget of a check box: a BUTTON of style BS_AUTOCHECKBOX in its form's window, which turns
-// itself over on a click and reports it to its form as BN_CLICKED.
+// The widget of a check box: a BUTTON of style BS_AUTOCHECKBOX in its form's window, a stop of the
+// dialog keyboard, which turns itself over on a click or on Space and reports it to its form as
+// BN_CLICKED, and its focus as BN_SETFOCUS.
 class CheckBoxWnd final : public ControlWidget {
  public:
   CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts);

@@ -46,24 +46,31 @@ void ErrorBoxes::Show(HWND owner, std::string_view title, std::string_view text)
     if (same->window != nullptr) SetText(same->window, Widen(ErrorStorm::WithRepeats(text, ++same->repeats)));
     return;
   }
-  // Over the newest box, which it blocks, as a stack of modal boxes does.
-  const HWND parent = open_.empty() ? owner : open_.back().window;
+  // Over the newest box there is, which it blocks, as a stack of modal boxes does; over the form
+  // while there is none. A box's window is known from its creation on, whether it has been
+  // activated yet or not, so that no box of a burst is left without an owner.
+  HWND parent = owner;
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    if (it->window != nullptr && IsWindow(it->window)) {
+      parent = it->window;
+      break;
+    }
+  }
   const std::wstring wide_title = Widen(title);
   const std::wstring wide_text = Widen(text);
-  open_.push_back({nullptr, owner, std::string(title), std::string(text), 0});
+  open_.push_back({nullptr, parent, std::string(title), std::string(text), 0});
   MessageBoxW(parent, wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONERROR);
   // Boxes opened inside this one's loop have returned before it: this one is the newest.
   open_.pop_back();
 }
 
 LRESULT CALLBACK ErrorBoxes::CbtHook(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HCBT_ACTIVATE && g_boxes != nullptr && !g_boxes->open_.empty()) {
+  if (code == HCBT_CREATEWND && g_boxes != nullptr && !g_boxes->open_.empty()) {
     Box& newest = g_boxes->open_.back();
     const HWND window = reinterpret_cast<HWND>(wparam);
-    if (newest.window == nullptr && IsDialog(window)) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
+    if (newest.window == nullptr && create->lpcs->hwndParent == newest.owner && IsDialog(window)) {
       newest.window = window;
-      // The box disabled the form it was shown over: enabled again, the form gets close requests.
-      if (g_boxes->open_.size() == 1 && newest.owner != nullptr) EnableWindow(newest.owner, TRUE);
     }
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);

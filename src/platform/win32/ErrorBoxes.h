@@ -13,10 +13,11 @@ namespace win32_backend {
 // on (TickPump), so that a box opened by a tick can be followed by more, each over the one before,
 // which it blocks. The newest box alone takes input.
 //
-// The first box is owned by the main form but leaves it enabled, and the form drops its input
-// while a box is open: a disabled window would not get the window manager's close request, and
-// closing the main form must always end the program. Its quit message then ends every box's loop in
-// turn.
+// Each box is owned by the newest box there is, the first one by the main form, whatever window
+// is active. The first box leaves the form enabled (the form enables itself again whenever a box
+// disables it, FormWnd), and the form drops its input while a box is open: a disabled window would
+// not get the window manager's close request, and closing the main form must always end the
+// program. Its quit message then ends every box's loop in turn.
 //
 // How many boxes a storm of errors may open, and when an error is counted into an open box instead,
 // is the layer's ErrorStorm.
@@ -37,8 +38,8 @@ class ErrorBoxes {
 
  private:
   struct Box {
-    HWND window;  // null until the box is activated
-    HWND owner;
+    HWND window;  // null until the box's window is made
+    HWND owner;   // the window it is shown over
     std::string title;
     std::string text;
     std::int64_t repeats;

@@ -9,6 +9,7 @@
 #include "ErrorBoxes.h"
 #include "FontCache.h"
 #include "Utf16.h"
+#include "platform/CheckBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/FormAccessibility.h"
@@ -46,6 +47,38 @@ RECT FrameAround(const RECT& client, int dpi) {
   return rect;
 }
 
+// A function of user32 or of another system DLL that older versions of Windows lack, or null.
+template <class Function>
+Function SystemFunction(const wchar_t* dll, const char* name) {
+  HMODULE module = GetModuleHandleW(dll);
+  // From the system's folder alone, never from the program's or the current one.
+  if (module == nullptr) module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// The density of the monitor that holds the most of that rectangle, as a window there has it; the
+// system's where Windows cannot say (GetDpiForMonitor is there from Windows 8.1 on).
+int MonitorDensity(const RECT& rect) {
+  using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto get_dpi = SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = 0, y = 0;
+  constexpr int kEffectiveDpi = 0;
+  if (get_dpi != nullptr && SUCCEEDED(get_dpi(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)) &&
+      y > 0) {
+    return static_cast<int>(y);
+  }
+  return SystemPixelsPerInch();
+}
+
+// A size of the system's metrics at a density (GetSystemMetricsForDpi is there from Windows 10
+// 1607 on; before it, the system's size scaled).
+int MetricAt(int index, int dpi) {
+  using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+  static const auto metric = SystemFunction<GetSystemMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
+  if (metric != nullptr) return metric(index, static_cast<UINT>(dpi));
+  return MulDiv(GetSystemMetrics(index), dpi, SystemPixelsPerInch());
+}
+
 // The window class of a form class, registered the first time a form of it is made.
 std::wstring RegisterFormClass(std::string_view name) {
   static std::vector<std::wstring> registered;
@@ -78,10 +111,10 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
   if (window_ == nullptr) throw EOutOfResources("Error creating window");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc));
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto get_dpi = reinterpret_cast<GetDpiForWindowFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (get_dpi != nullptr && get_dpi(window_) != 0) dpi_ = static_cast<int>(get_dpi(window_));
+  // Until the form has its stored place, the density of the monitor where Windows put the window.
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  dpi_ = MonitorDensity(outer);
 }
 
 FormWnd::~FormWnd() {
@@ -99,12 +132,27 @@ FormWnd::~FormWnd() {
   if (buffer_dc_ != nullptr) DeleteDC(buffer_dc_);
   if (buffer_ != nullptr) DeleteObject(buffer_);
   if (background_ != nullptr) DeleteObject(background_);
+  for (HICON icon : icons_) {
+    if (icon != nullptr) DestroyIcon(icon);
+  }
 }
 
 void FormWnd::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
 
 void FormWnd::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   SetWindowPos(window_, nullptr, left, top, std::max(1, width), std::max(1, height), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The form is scaled for the density of the monitor at its stored place, which need not be the
+  // system's; once the form has taken it, that density is the window's for everything (its frame,
+  // its fonts, the base of a change), until Windows reports another.
+  if (!density_taken_) {
+    const RECT outer{left, top, left + std::max(1, width), top + std::max(1, height)};
+    dpi_ = MonitorDensity(outer);
+  }
+}
+
+int FormWnd::PixelsPerInch() {
+  density_taken_ = true;
+  return dpi_;
 }
 
 TSize FormWnd::FrameSize() const {
@@ -124,6 +172,12 @@ void FormWnd::Show() {
     if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0) show = startup.wShowWindow;
     if (show == SW_HIDE) show = SW_SHOWNORMAL;
     shown_ = true;
+    density_taken_ = true;
+    ArrangeTabOrder();
+    SetIcons();
+    // Focus rectangles and access keys show as Windows decides for dialogs: hidden after a start
+    // by the mouse until the keyboard is used.
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   }
   ShowWindow(window_, show);
   UpdateWindow(window_);
@@ -271,24 +325,75 @@ void FormWnd::ReportBounds() {
   form_.WindowBoundsChanged(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
 }
 
+SIZE FormWnd::OuterSizeAt(int dpi) const {
+  // The client area the form has in its frame at its density, as the layer counts it.
+  const TSize frame = FrameSize();
+  const TSize client{form_.Width() - frame.cx, form_.Height() - frame.cy};
+  const TSize scaled = form_.ClientSizeAtDensity(client, dpi_, dpi);
+  const RECT outer = FrameAround(RECT{0, 0, scaled.cx, scaled.cy}, dpi);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
 void FormWnd::FollowDensity(int dpi, const RECT& suggested) {
-  // On a monitor of another density the form's fonts, controls and client area follow it, and the
-  // window takes the place the system suggests.
+  // On a monitor of another density the form follows it by the layer's rule, as it was scaled when
+  // it was loaded; the window takes the place Windows suggests, at the size that rule gives (which
+  // Windows asked for first, WM_GETDPISCALEDSIZE, where it does).
+  const SIZE outer = OuterSizeAt(dpi);
   const int old_dpi = dpi_;
   dpi_ = dpi;
-  if (old_dpi > 0 && dpi != old_dpi) {
-    form_.ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, dpi, old_dpi); });
-    for (TControl* control : form_.Controls()) {
-      if (!control->ParentFont()) {
-        control->ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, dpi, old_dpi); });
-      }
-      control->SetBounds(MulDiv(control->Left(), dpi, old_dpi), MulDiv(control->Top(), dpi, old_dpi),
-                         MulDiv(control->Width(), dpi, old_dpi), MulDiv(control->Height(), dpi, old_dpi));
-    }
-  }
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  form_.ChangeDensity(old_dpi, dpi);
+  SetIcons();
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateAll();
+}
+
+void FormWnd::SetIcons() {
+  // The program's icon in the sizes of the title bar and of Alt+Tab at the window's density, each
+  // picked by Windows from the icon's sizes.
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const int sizes[2][2] = {{MetricAt(SM_CXSMICON, dpi_), MetricAt(SM_CYSMICON, dpi_)},
+                           {MetricAt(SM_CXICON, dpi_), MetricAt(SM_CYICON, dpi_)}};
+  const WPARAM kinds[2] = {ICON_SMALL, ICON_BIG};
+  for (int i = 0; i < 2; ++i) {
+    const auto icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, sizes[i][0], sizes[i][1],
+                                                    LR_DEFAULTCOLOR));
+    if (icon == nullptr) continue;
+    SendMessageW(window_, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(icon));
+    if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
+    icons_[i] = icon;
+  }
+}
+
+void FormWnd::ArrangeTabOrder() {
+  // The dialog keyboard (IsDialogMessage) moves the focus through the child windows in their
+  // order from the top: that order is the controls' TabOrder, ties in the order they were made.
+  std::vector<CheckBoxWnd*> stops;
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (CheckBoxWnd* stop = CheckBoxWnd::From(child)) stops.push_back(stop);
+  }
+  std::stable_sort(stops.begin(), stops.end(), [](const CheckBoxWnd* a, const CheckBoxWnd* b) {
+    return a->CheckBox().TabOrder() < b->CheckBox().TabOrder();
+  });
+  HWND after = HWND_TOP;
+  for (CheckBoxWnd* stop : stops) {
+    SetWindowPos(stop->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = stop->Handle();
+  }
+}
+
+void FormWnd::RememberFocus() {
+  const HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+}
+
+void FormWnd::RestoreFocus() {
+  // Back to the control that had it, or else the first in the tab order, as a dialog does.
+  HWND target = focus_;
+  if (target == nullptr || !IsWindow(target) || !IsChild(window_, target) || !IsWindowVisible(target) ||
+      !IsWindowEnabled(target)) {
+    target = GetNextDlgTabItem(window_, nullptr, FALSE);
+  }
+  if (target != nullptr) SetFocus(target);
 }
 
 LRESULT CALLBACK FormWnd::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -323,6 +428,31 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGED:
       ReportBounds();
       break;  // DefWindowProc sends WM_SIZE and WM_MOVE
+    case WM_ACTIVATE:
+      // The focus goes where it was when the form was last active (before a box opened over it,
+      // say), or to the first control in the tab order; not to the form itself.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        RememberFocus();
+      } else if (HIWORD(wparam) == 0) {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_NEXTDLGCTL: {
+      // Where the dialog keyboard asks the window itself to move the focus, as a dialog's does.
+      const HWND target = LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
+                                               : GetNextDlgTabItem(window_, GetFocus(), wparam != 0);
+      if (target != nullptr) SetFocus(target);
+      return 0;
+    }
+    case WM_ENABLE:
+      // A box disables the window it is shown over; the form takes no input while a box is open
+      // (WM_MOUSEACTIVATE) but stays enabled, so that a close request reaches it (ErrorBoxes.h),
+      // whenever the box does it, before or after it is activated.
+      if (wparam == FALSE && boxes_.Open()) EnableWindow(window_, TRUE);
+      return 0;
     case WM_MOUSEACTIVATE:
       // While an error box is open, a click in the form or on its check box goes nowhere, and the
       // box keeps the focus. Its frame still closes it (Wine asks this for the window manager's
@@ -330,6 +460,12 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (boxes_.Open()) return LOWORD(lparam) == HTCLIENT ? MA_NOACTIVATEANDEAT : MA_NOACTIVATE;
       break;
     case WM_COMMAND:
+      // Which control has the focus, for its return when the form is activated again: a box that
+      // disables the form may take the focus away before the form hears it is no longer active.
+      if (HIWORD(wparam) == BN_SETFOCUS && lparam != 0) {
+        focus_ = reinterpret_cast<HWND>(lparam);
+        return 0;
+      }
       if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
         if (auto* check_box = CheckBoxWnd::From(reinterpret_cast<HWND>(lparam))) check_box->Clicked(boxes_.Open());
         return 0;
@@ -354,6 +490,12 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
       }
       break;
+    case WM_GETDPISCALEDSIZE: {
+      // The size for a move to a monitor of that density, by the text's height, not Windows' linear
+      // scaling of the window.
+      *reinterpret_cast<SIZE*>(lparam) = OuterSizeAt(static_cast<int>(wparam));
+      return TRUE;
+    }
     case WM_DPICHANGED:
       FollowDensity(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;

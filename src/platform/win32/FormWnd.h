@@ -33,6 +33,7 @@ class FormWnd final : public FormWindow {
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   TSize FrameSize() const override;
   void SetColor(TColor color) override;
+  int PixelsPerInch() override;
   void Show() override;
   void Invalidate(const TRect& rect) override;
   void InvalidateAll() override;
@@ -55,7 +56,12 @@ class FormWnd final : public FormWindow {
   void Paint();
   void ReportBounds();
   void ScheduleFlush();
+  SIZE OuterSizeAt(int dpi) const;
   void FollowDensity(int dpi, const RECT& suggested);
+  void SetIcons();
+  void ArrangeTabOrder();
+  void RememberFocus();
+  void RestoreFocus();
   HBRUSH Background();
 
   TForm& form_;
@@ -73,7 +79,10 @@ class FormWnd final : public FormWindow {
   SIZE buffer_size_{};
   HBRUSH background_ = nullptr;
   COLORREF background_color_ = 0;
-  int dpi_;
+  int dpi_;                     // the window's density, for everything the form shows
+  bool density_taken_ = false;  // the form has been scaled for dpi_
+  HICON icons_[2] = {};         // small and big, at dpi_
+  HWND focus_ = nullptr;        // the child that had the focus when the form was last active
   AccessibleForm* accessible_ = nullptr;
   std::function<void()> on_destroy_;  // made when first asked for; one reference held here
 };

@@ -82,6 +82,9 @@ void Win32Backend::RunLoop(TApplication& application) {
         pump_.reset();
         return;
       }
+      // The dialog keyboard on the form: Tab and Shift+Tab among its controls (Space is the
+      // check box's own).
+      if (main_window_ != nullptr && IsDialogMessageW(main_window_->Handle(), &message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
