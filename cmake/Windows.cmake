@@ -26,7 +26,8 @@ target_compile_definitions(satovi_win32 PUBLIC UNICODE _UNICODE NOMINMAX WIN32_L
                                                WINVER=0x0A00)
 target_link_libraries(satovi_win32 PUBLIC satovi_platform user32 gdi32 comctl32 oleacc ole32 oleaut32 uuid)
 
-# The icon in every size the Linux build's icons have, made from them at build time.
+# The icon in every size the Linux build's icons have, made from them at build time, the largest
+# (the last) stored as PNG (cmake/WindowsIcon.sh).
 set(SATOVI_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(icon_inputs)
 foreach(size IN LISTS SATOVI_ICON_SIZES)
@@ -36,8 +37,8 @@ set(SATOVI_ICON ${CMAKE_CURRENT_BINARY_DIR}/satovi.ico)
 find_program(SATOVI_CONVERT convert REQUIRED)
 add_custom_command(
   OUTPUT ${SATOVI_ICON}
-  COMMAND ${SATOVI_CONVERT} ${icon_inputs} ${SATOVI_ICON}
-  DEPENDS ${icon_inputs}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.sh ${SATOVI_CONVERT} ${SATOVI_ICON} ${icon_inputs}
+  DEPENDS ${icon_inputs} ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.sh
   VERBATIM)
 set(SATOVI_MANIFEST ${PROJECT_SOURCE_DIR}/resources/windows/satovi.manifest)
 configure_file(resources/windows/satovi.rc.in ${CMAKE_CURRENT_BINARY_DIR}/satovi.rc @ONLY)

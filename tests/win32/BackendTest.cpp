@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,6 +106,56 @@ TEST(FontCache, AnInstalledFaceAsNamedAndAMissingOneAsTheMessageFonts) {
   missing.name = "No Such Face Anywhere";
   EXPECT_EQ(AskedFace(fonts.Get(missing).handle), metrics.lfMessageFont.lfFaceName);
   EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).height);
+}
+
+// How much of a square of that size the icon covers, drawn over white: the share of pixels it
+// changes.
+double Coverage(HICON icon, int size) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  int changed = 0;
+  for (int i = 0; i < size * size; ++i) changed += (pixels[i] & 0xffffff) != 0xffffff;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return static_cast<double>(changed) / (size * size);
+}
+
+// The program's icon shows at every size Windows asks for, from the title bar's to the largest,
+// which is stored as PNG: each drawn covers about as much of its square as the others.
+TEST(ProgramIcon, ShowsAtEverySizeTheLargestFromItsPng) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  HRSRC group = FindResourceW(instance, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  auto* directory = static_cast<BYTE*>(LockResource(LoadResource(instance, group)));
+  const int id = LookupIconIdFromDirectoryEx(directory, TRUE, 256, 256, LR_DEFAULTCOLOR);
+  HRSRC largest = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
+  ASSERT_NE(largest, nullptr);
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, largest)));
+  const DWORD size = SizeofResource(instance, largest);
+  ASSERT_GT(size, 8u);
+  EXPECT_EQ(std::memcmp(data, "\x89PNG\r\n\x1a\n", 8), 0) << "the 256-pixel icon is not stored as PNG";
+  HICON from_png = CreateIconFromResourceEx(const_cast<BYTE*>(data), size, TRUE, 0x00030000, 256, 256, LR_DEFAULTCOLOR);
+  ASSERT_NE(from_png, nullptr);
+  const double reference = Coverage(from_png, 256);
+  DestroyIcon(from_png);
+  EXPECT_GT(reference, 0.3);
+  EXPECT_LT(reference, 0.95);
+  for (const int side : {16, 20, 24, 32, 40, 48, 64, 96, 128, 192, 256}) {
+    auto icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, side, side, LR_DEFAULTCOLOR));
+    ASSERT_NE(icon, nullptr) << side;
+    EXPECT_NEAR(Coverage(icon, side), reference, 0.15) << side;
+    DestroyIcon(icon);
+  }
 }
 
 // The program's form in a real window of the backend, on a manual clock.
