@@ -20,7 +20,7 @@ read -r _ _ cw ch < <(client_bounds "$form")
 # Wine puts the client area where the Windows frame, which grows with the density, would leave it,
 # and the window manager's frame, which does not grow, around that: the corner moves by the
 # difference.
-{ near "$x" 532 8 && near "$y" 374 20; } || fail "outer frame at $x,$y, not near 532,374"
+{ near "$x" 532 8 && near "$y" 374 $((20 * dpi / 144)); } || fail "outer frame at $x,$y, not near 532,374"
 # At 96 dpi the client area is 559x348; the text grows by about dpi/96 (the font's sizes are steps).
 low=$((559 * dpi * 85 / 9600)) high=$((559 * dpi * 115 / 9600))
 [ "$cw" -ge "$low" ] && [ "$cw" -le "$high" ] || fail "client area ${cw}x$ch at $dpi dpi, width not within $low..$high"

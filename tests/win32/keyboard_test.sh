@@ -11,7 +11,7 @@ exe="$work/satovi.exe"  # its boxes are titled Satovi
 cp "$1" "$exe"
 reader="$2"
 title="Satovi"
-box_after=40  # seconds from the start to the error box
+box_after=30  # seconds from the start to the error box
 wine_prepare
 xsession_start openbox "$work" || fail "no display with openbox"
 "$wine" "$exe" "$box_after" >"$work/satovi.log" 2>&1 &
@@ -58,7 +58,8 @@ press shift+Tab moving "Shift+Tab"
 focus CheckBox1 "after Shift+Tab"
 press space still "Space after Shift+Tab"
 press space moving "Space again after Shift+Tab"
-[ $((SECONDS - start)) -lt "$box_after" ] || fail "the keys took longer than the box's $box_after s"
+keys_took=$((SECONDS - start))
+[ "$keys_took" -lt "$box_after" ] || fail "the keys took $keys_took s, more than the $box_after s before the box"
 
 wait_for_boxes 1 $((box_after + 20)) 0.2
 box="$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)"
@@ -71,4 +72,4 @@ press space still "Space after the box"
 press space moving "Space again after the box"
 
 closes_on "closed" 10000 wmctrl -i -c "$form"
-echo "ok: Space toggled CheckBox1 at the start and after the box, Tab and Shift+Tab moved the focus between the check boxes, the reader found it each time"
+echo "ok: Space toggled CheckBox1 at the start and after the box, Tab and Shift+Tab moved the focus between the check boxes (in $keys_took s), the reader found it each time"
