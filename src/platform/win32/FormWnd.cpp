@@ -338,6 +338,12 @@ void FormWnd::FollowDensity(int dpi, const RECT& suggested) {
   // On a monitor of another density the form follows it by the layer's rule, as it was scaled when
   // it was loaded; the window takes the place Windows suggests, at the size that rule gives (which
   // Windows asked for first, WM_GETDPISCALEDSIZE, where it does).
+  if (!density_taken_) {
+    // Moved, still hidden, to its stored place before the form is scaled: the form is scaled once,
+    // for this density, when it is loaded, and keeps that place.
+    dpi_ = dpi;
+    return;
+  }
   const SIZE outer = OuterSizeAt(dpi);
   const int old_dpi = dpi_;
   dpi_ = dpi;
