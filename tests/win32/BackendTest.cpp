@@ -288,9 +288,8 @@ TEST_F(FormWindowTest, ADensityChangeBothWaysFollowsTheTextHeight) {
 // The widget window of a check box of the form.
 HWND WidgetOf(HWND form, const TCheckBox& check_box) {
   for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (auto* widget = win32_backend::CheckBoxWnd::From(child); widget != nullptr && &widget->CheckBox() == &check_box) {
-      return child;
-    }
+    const auto* widget = win32_backend::CheckBoxWnd::From(child);
+    if (widget != nullptr && &widget->CheckBox() == &check_box) return child;
   }
   return nullptr;
 }

@@ -43,7 +43,11 @@ press() {
   local keys="$1" then="$2" what="$3"
   xdotool key --delay 50 $keys
   sleep 0.3
-  if [ "$then" = still ]; then still || fail "$what: the labels went on"; else ! still || fail "$what: the labels stood still"; fi
+  if [ "$then" = still ]; then
+    still || fail "$what: the labels went on"
+  else
+    ! still || fail "$what: the labels stood still"
+  fi
 }
 
 sleep 1.5  # the first labels
@@ -65,11 +69,13 @@ wait_for_boxes 1 $((box_after + 20)) 0.2
 box="$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)"
 wait_for 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $box ]" || fail "the box was never active"
 xdotool key Return
-wait_for 10 sh -c "[ \"\$(xdotool search --onlyvisible --name '^$title\$' | wc -l)\" = 0 ]" || fail "Enter left the box open"
+wait_for 10 sh -c "[ \"\$(xdotool search --onlyvisible --name '^$title\$' | wc -l)\" = 0 ]" ||
+  fail "Enter left the box open"
 wait_for 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $form ]" || fail "the form was not active again after the box"
 focus CheckBox1 "after the box"
 press space still "Space after the box"
 press space moving "Space again after the box"
 
 closes_on "closed" 10000 wmctrl -i -c "$form"
-echo "ok: Space toggled CheckBox1 at the start and after the box, Tab and Shift+Tab moved the focus between the check boxes (in $keys_took s), the reader found it each time"
+echo "ok: Space toggled CheckBox1 at the start and after the box, Tab and Shift+Tab moved the focus" \
+  "between the check boxes (in $keys_took s), the reader found it each time"

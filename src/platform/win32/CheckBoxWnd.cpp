@@ -18,8 +18,8 @@ constexpr wchar_t kProperty[] = L"SatoviCheckBox";
 CheckBoxWnd::CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts)
     : check_box_(check_box),
       fonts_(fonts),
-      window_(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0, 0, 0, 0, parent, nullptr,
-                              GetModuleHandleW(nullptr), nullptr)) {
+      window_(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0, 0, 0, 0, parent,
+                              nullptr, GetModuleHandleW(nullptr), nullptr)) {
   if (window_ == nullptr) throw EOutOfResources("Error creating window");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetPropW(window_, kProperty, reinterpret_cast<HANDLE>(this));

@@ -53,7 +53,8 @@ Function SystemFunction(const wchar_t* dll, const char* name) {
   HMODULE module = GetModuleHandleW(dll);
   // From the system's folder alone, never from the program's or the current one.
   if (module == nullptr) module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 // The density of the monitor that holds the most of that rectangle, as a window there has it; the
@@ -61,12 +62,10 @@ Function SystemFunction(const wchar_t* dll, const char* name) {
 int MonitorDensity(const RECT& rect) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto get_dpi = SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = 0, y = 0;
   constexpr int kEffectiveDpi = 0;
-  if (get_dpi != nullptr && SUCCEEDED(get_dpi(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)) &&
-      y > 0) {
-    return static_cast<int>(y);
-  }
+  UINT x = 0, y = 0;
+  const HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
+  if (get_dpi != nullptr && SUCCEEDED(get_dpi(monitor, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
   return SystemPixelsPerInch();
 }
 
