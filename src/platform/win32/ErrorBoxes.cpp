@@ -58,7 +58,7 @@ void ErrorBoxes::Show(HWND owner, std::string_view title, std::string_view text)
   }
   const std::wstring wide_title = Widen(title);
   const std::wstring wide_text = Widen(text);
-  open_.push_back({nullptr, parent, std::string(title), std::string(text), 0});
+  open_.push_back({nullptr, std::string(title), std::string(text), 0});
   MessageBoxW(parent, wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONERROR);
   // Boxes opened inside this one's loop have returned before it: this one is the newest.
   open_.pop_back();
@@ -67,11 +67,10 @@ void ErrorBoxes::Show(HWND owner, std::string_view title, std::string_view text)
 LRESULT CALLBACK ErrorBoxes::CbtHook(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HCBT_CREATEWND && g_boxes != nullptr && !g_boxes->open_.empty()) {
     Box& newest = g_boxes->open_.back();
+    // The first dialog made on this thread since the box was asked for is the box (its button and
+    // text are of other classes).
     const HWND window = reinterpret_cast<HWND>(wparam);
-    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
-    if (newest.window == nullptr && create->lpcs->hwndParent == newest.owner && IsDialog(window)) {
-      newest.window = window;
-    }
+    if (newest.window == nullptr && IsDialog(window)) newest.window = window;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }

@@ -39,7 +39,6 @@ class ErrorBoxes {
  private:
   struct Box {
     HWND window;  // null until the box's window is made
-    HWND owner;   // the window it is shown over
     std::string title;
     std::string text;
     std::int64_t repeats;
