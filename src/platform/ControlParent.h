@@ -4,6 +4,7 @@
 
 #include "Graphics.h"
 
+class Canvas;
 class FormWindow;
 class TControl;
 
@@ -19,8 +20,9 @@ class ControlParent {
   // Repaints a part of the client area, in client coordinates, where the windowless children are
   // drawn.
   virtual void InvalidateRect(const TRect& rect) = 0;
-  // The font of the children that take their parent's.
+  // The font of the children that take their parent's, and the colour they are painted on.
   virtual const TFont& ChildFont() const = 0;
+  virtual TColor ChildColor() const = 0;
   // The window in which the children's widgets live; null while there is none.
   virtual FormWindow* Window() const = 0;
 
@@ -31,6 +33,10 @@ class ControlParent {
   // While the parent is on its way out, a control that lets go of it neither searches the list nor
   // repaints (see ReleaseControls).
   bool Releasing() const { return releasing_; }
+
+  // Paints the windowless children that are shown and meet the part being repainted, in the order
+  // of the list, so that a newer one lies over an older.
+  void PaintControls(Canvas& canvas) const;
 
  protected:
   ControlParent() = default;

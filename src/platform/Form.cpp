@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Canvas.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 #include "RunTime.h"
@@ -92,7 +93,7 @@ void TForm::ScaleClientArea(int numerator, int denominator, const TRect& stored_
 void TForm::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
-  if (window_) window_->SetColor(color);
+  InvalidateAll();
 }
 
 void TForm::Show() {
@@ -105,14 +106,45 @@ void TForm::Close() {
 }
 
 void TForm::InvalidateRect(const TRect& rect) {
-  if (window_ && !rect.Empty()) window_->Invalidate(rect);
+  if (window_ && !rect.Empty() && pacing_.Mark(rect)) window_->FlushAfter(std::chrono::milliseconds(0));
+}
+
+void TForm::InvalidateAll() {
+  if (window_ && pacing_.MarkAll()) window_->FlushAfter(std::chrono::milliseconds(0));
+}
+
+void TForm::FlushRepaint() {
+  if (!window_ || !pacing_.Dirty()) return;
+  const RepaintPacing::Flush flush = pacing_.TakeFlush(RequiredServices("TForm").GetBackend().SteadyTime());
+  if (flush.hand_over) {
+    window_->Repaint(flush.all ? nullptr : &flush.rect);
+  } else {
+    window_->FlushAfter(flush.wait);
+  }
+}
+
+void TForm::BeginRepaint() {
+  Backend& backend = RequiredServices("TForm").GetBackend();
+  pacing_.Began(backend.SteadyTime(), backend.ThreadTime());
+}
+
+void TForm::EndRepaint() {
+  Backend& backend = RequiredServices("TForm").GetBackend();
+  pacing_.Ended(backend.SteadyTime(), backend.ThreadTime());
+}
+
+void TForm::PaintWindow(PaintSurface& surface, const TRect& bounds, std::span<const TRect> clip) const {
+  if (bounds.Empty()) return;
+  Canvas canvas(surface, bounds, clip);
+  canvas.FillRect(bounds, color_);
+  PaintControls(canvas);
 }
 
 void TForm::FontChanged() {
   for (TControl* control : Controls()) {
     if (control->ParentFont()) control->FontChanged();
   }
-  if (window_) window_->InvalidateAll();
+  InvalidateAll();
 }
 
 void TForm::CaptionChanged() {

@@ -9,6 +9,7 @@
 #include "Control.h"
 #include "ControlParent.h"
 #include "NotifyEvent.h"
+#include "RepaintPacing.h"
 
 class StoredHandlers;
 class TForm;
@@ -69,7 +70,8 @@ constexpr MethodBinding MethodOf(std::string_view name) {
 
 // A top-level window. Its Left, Top, Width and Height are the outer frame on the screen, title bar
 // included. It owns the components of its stored layout and paints its windowless controls in the
-// order in which they were given it as parent.
+// order in which they were given it as parent. It decides what its window repaints and when
+// (RepaintPacing.h); the window only hands that to its system and shows what the form painted.
 class TForm : public TControl, public ControlParent {
  public:
   TForm(TComponent* owner, const TFormClass& form_class);
@@ -98,7 +100,22 @@ class TForm : public TControl, public ControlParent {
 
   FormWindow* Window() const override { return window_.get(); }
   void InvalidateRect(const TRect& rect) override;
+  // Marks the whole client area for repainting.
+  void InvalidateAll();
   const TFont& ChildFont() const override { return Font(); }
+  TColor ChildColor() const override { return color_; }
+
+  // Hands what changed since the last flush to the window, or has the window call again once the
+  // pacing allows it. Backends call it at the end of each slice of ticks and when the window asks.
+  void FlushRepaint();
+  // The window's system repaints it: BeginRepaint and EndRepaint bracket the whole of it, the
+  // buffer's trip to the screen included, and its cost paces the next one. In between, PaintWindow
+  // paints the part given (bounds, made of the parts in clip where there are several) on the
+  // window's buffer: the form's colour, then its windowless controls, older under newer.
+  void BeginRepaint();
+  void EndRepaint();
+  void PaintWindow(PaintSurface& surface, const TRect& bounds, std::span<const TRect> clip = {}) const;
+  const RepaintPacing& Pacing() const { return pacing_; }
   void FontChanged() override;
   void Loaded() override;
 
@@ -125,4 +142,5 @@ class TForm : public TControl, public ControlParent {
   int pixels_per_inch_ = 96;
   int text_height_ = 0;
   bool reporting_bounds_ = false;
+  RepaintPacing pacing_;
 };

@@ -11,6 +11,17 @@ namespace {
 
 const TFormClass kPlainForm{"TForm", "", {}, {}};
 
+// A form that writes down every part of it that its controls mark for repainting.
+class MarkingForm : public TForm {
+ public:
+  explicit MarkingForm(TComponent* owner) : TForm(owner, kPlainForm) {}
+  void InvalidateRect(const TRect& rect) override {
+    marked.push_back(rect);
+    TForm::InvalidateRect(rect);
+  }
+  std::vector<TRect> marked;
+};
+
 // The repaint contract of a windowless control: a change of its place, its visibility or its
 // caption marks on its parent what it covered before and what it covers now, and a change that
 // changes nothing marks nothing. The fake backend measures 7 pixels a character and 13 high, so the
@@ -20,30 +31,29 @@ TEST(ControlTest, ChangesMarkTheOldAndNewBoundsOnTheParent) {
   struct Row {
     const char* change;
     Start start;
-    void (*act)(TLabel& label, TForm& form);
+    void (*act)(TLabel& label, MarkingForm& form);
     std::vector<TRect> marked;  // distinct rectangles, in the order first marked
   };
   constexpr TRect kBefore{10, 20, 24, 33};
   const Row rows[] = {
-      {"move", Start::Shown, [](TLabel& l, TForm&) { l.SetLeft(30); }, {kBefore, {30, 20, 44, 33}}},
-      {"move to the same place", Start::Shown, [](TLabel& l, TForm&) { l.SetBounds(10, 20, 14, 13); }, {}},
-      {"move while hidden", Start::Hidden, [](TLabel& l, TForm&) { l.SetTop(50); }, {}},
-      {"hide", Start::Shown, [](TLabel& l, TForm&) { l.SetVisible(false); }, {kBefore}},
-      {"show", Start::Hidden, [](TLabel& l, TForm&) { l.SetVisible(true); }, {kBefore}},
-      {"caption wider", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {kBefore, {10, 20, 31, 33}}},
-      {"caption narrower", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("1"); }, {kBefore, {10, 20, 17, 33}}},
-      {"caption same width", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("34"); }, {kBefore}},
-      {"caption unchanged", Start::Shown, [](TLabel& l, TForm&) { l.SetCaption("12"); }, {}},
-      {"caption wider without AutoSize", Start::FixedSize, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {kBefore}},
-      {"caption while hidden", Start::Hidden, [](TLabel& l, TForm&) { l.SetCaption("123"); }, {}},
-      {"parent set", Start::Unparented, [](TLabel& l, TForm& f) { l.SetParent(&f); }, {kBefore}},
-      {"parent cleared", Start::Shown, [](TLabel& l, TForm&) { l.SetParent(nullptr); }, {kBefore}},
-      {"freed", Start::Shown, [](TLabel& l, TForm&) { delete &l; }, {kBefore}},
+      {"move", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetLeft(30); }, {kBefore, {30, 20, 44, 33}}},
+      {"move to the same place", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetBounds(10, 20, 14, 13); }, {}},
+      {"move while hidden", Start::Hidden, [](TLabel& l, MarkingForm&) { l.SetTop(50); }, {}},
+      {"hide", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetVisible(false); }, {kBefore}},
+      {"show", Start::Hidden, [](TLabel& l, MarkingForm&) { l.SetVisible(true); }, {kBefore}},
+      {"caption wider", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetCaption("123"); }, {kBefore, {10, 20, 31, 33}}},
+      {"caption narrower", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetCaption("1"); }, {kBefore, {10, 20, 17, 33}}},
+      {"caption same width", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetCaption("34"); }, {kBefore}},
+      {"caption unchanged", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetCaption("12"); }, {}},
+      {"caption wider without AutoSize", Start::FixedSize, [](TLabel& l, MarkingForm&) { l.SetCaption("123"); }, {kBefore}},
+      {"caption while hidden", Start::Hidden, [](TLabel& l, MarkingForm&) { l.SetCaption("123"); }, {}},
+      {"parent set", Start::Unparented, [](TLabel& l, MarkingForm& f) { l.SetParent(&f); }, {kBefore}},
+      {"parent cleared", Start::Shown, [](TLabel& l, MarkingForm&) { l.SetParent(nullptr); }, {kBefore}},
+      {"freed", Start::Shown, [](TLabel& l, MarkingForm&) { delete &l; }, {kBefore}},
   };
   for (const Row& row : rows) {
     FakeApp app;
-    auto* form = new TForm(&app.application, kPlainForm);
-    FakeBackend::Window* window = app.backend.last_window;
+    auto* form = new MarkingForm(&app.application);
     auto* label = new TLabel(form);
     label->SetBounds(10, 20, 0, 0);
     label->SetCaption("12");
@@ -51,17 +61,15 @@ TEST(ControlTest, ChangesMarkTheOldAndNewBoundsOnTheParent) {
     if (row.start != Start::Unparented) label->SetParent(form);
     if (row.start == Start::Hidden) label->SetVisible(false);
     ASSERT_EQ(label->BoundsRect(), kBefore) << row.change;
-    window->invalidated.clear();
-    window->invalidated_all = 0;
+    form->marked.clear();
 
     row.act(*label, *form);
 
     std::vector<TRect> marked;
-    for (const TRect& rect : window->invalidated) {
+    for (const TRect& rect : form->marked) {
       if (std::find(marked.begin(), marked.end(), rect) == marked.end()) marked.push_back(rect);
     }
     EXPECT_EQ(marked, row.marked) << row.change;
-    EXPECT_EQ(window->invalidated_all, 0) << row.change;
   }
 }
 
