@@ -99,7 +99,7 @@ TEST(FontCache, AnInstalledFaceAsNamedAndAMissingOneAsTheMessageFonts) {
   TFont missing;
   missing.name = "No Such Face Anywhere";
   EXPECT_EQ(AskedFace(fonts.Get(missing).handle), metrics.lfMessageFont.lfFaceName);
-  EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).height);
+  EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).measures.LineHeight());
 }
 
 // The program's form in a real window of the backend, on a manual clock.
