@@ -26,6 +26,8 @@ class ControlParent {
   // The window in which the children's widgets live; null while there is none.
   virtual FormWindow* Window() const = 0;
 
+  // Called by TControl::SetParent before a control joins: a parent may give it its place there.
+  virtual void PlaceJoining(TControl& /*control*/) {}
   // The parent's half of TControl::SetParent, which alone calls these: the control joins the end
   // of the list, or leaves it and its bounds are repainted.
   void InsertControl(TControl* control) { controls_.push_back(control); }

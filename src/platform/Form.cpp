@@ -50,10 +50,30 @@ void TForm::Loaded() {
     }
     ScaleControls(text_height, text_height_);
     ScaleClientArea(text_height, text_height_, extent);
+    scale_numerator_ = text_height;
+    scale_denominator_ = text_height_;
   }
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
   }
+}
+
+void TForm::PlaceJoining(TControl& control) {
+  if (scale_numerator_ <= scale_denominator_ || Loading() || control.Windowed()) return;
+  // The handlers draw a place below the outer size less a margin, a length of the stored layout
+  // that the density does not scale: the far end of that range, scaled, would reach into the row
+  // of the stored controls. Places are drawn in it alike, and lie alike in the range that the
+  // margin scaled with the layout leaves.
+  auto place = [&](std::int32_t drawn, std::int32_t outer, std::int32_t margin) {
+    if (margin <= 0) return drawn;
+    const std::int64_t range = std::int64_t{outer} - margin;
+    const std::int64_t clear = std::int64_t{outer} - MulDiv(margin, scale_numerator_, scale_denominator_);
+    if (drawn < 0 || drawn >= range || clear <= 0 || clear >= range) return drawn;
+    return static_cast<std::int32_t>(drawn * clear / range);
+  };
+  const TSize margins = form_class_.run_time_margins;
+  control.SetBounds(place(control.Left(), Width(), margins.cx), place(control.Top(), Height(), margins.cy),
+                    control.Width(), control.Height());
 }
 
 void TForm::ScaleControls(int numerator, int denominator) {

@@ -28,14 +28,17 @@ struct MethodBinding {
   TNotifyEvent (*bind)(TForm& form);
 };
 
-// What a form class brings: its name, its stored layout, its tables of fields and handlers, and
-// what it tells assistive technology (none: plain texts, no group).
+// What a form class brings: its name, its stored layout, its tables of fields and handlers, what it
+// tells assistive technology (none: plain texts, no group), and where its handlers place the
+// windowless controls they make: at places drawn below the form's outer width and height less
+// these margins (none: anywhere).
 struct TFormClass {
   std::string_view name;
   std::string_view layout;
   std::span<const FieldBinding> fields;
   std::span<const MethodBinding> methods;
   const FormAccessibility* accessibility = nullptr;
+  TSize run_time_margins{};
 };
 
 namespace form_class_detail {
@@ -118,6 +121,11 @@ class TForm : public TControl, public ControlParent {
   const RepaintPacing& Pacing() const { return pacing_; }
   void FontChanged() override;
   void Loaded() override;
+  // A form scaled for its density keeps the places its handlers draw for windowless controls
+  // (TFormClass::run_time_margins) clear of its stored controls, as they are at the stored
+  // density: the range of such places shrinks as the margins grow with the layout. A place outside
+  // that range, and every place on a form that is not scaled, stays as given.
+  void PlaceJoining(TControl& control) override;
 
   // The properties a stored layout may set on a form beyond a control's, and the setting of one:
   // false when a form has no property of that path.
@@ -141,6 +149,8 @@ class TForm : public TControl, public ControlParent {
   TColor color_ = clBtnFace;
   int pixels_per_inch_ = 96;
   int text_height_ = 0;
+  int scale_numerator_ = 1;  // what the stored layout was scaled by when it was loaded
+  int scale_denominator_ = 1;
   bool reporting_bounds_ = false;
   RepaintPacing pacing_;
 };
