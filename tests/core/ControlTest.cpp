@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "support/FakeBackend.h"
@@ -70,6 +72,41 @@ TEST(ControlTest, ChangesMarkTheOldAndNewBoundsOnTheParent) {
       if (std::find(marked.begin(), marked.end(), rect) == marked.end()) marked.push_back(rect);
     }
     EXPECT_EQ(marked, row.marked) << row.change;
+  }
+}
+
+// What a backend keeps of a font to measure captions on every tick: numbers from the advances of
+// their characters, each character asked for once, any other text whole, the line's height always.
+TEST(FontMeasuresTest, NumbersByTheirCharactersEachAskedForOnceAndOtherTextWhole) {
+  const FontMeasures measures(13);
+  std::string asked;
+  int whole_asked = 0;
+  auto advance = [&](char c) {
+    asked += c;
+    return c == '1' ? 4 : 7;
+  };
+  auto whole = [&](std::string_view text) {
+    ++whole_asked;
+    return static_cast<std::int32_t>(text.size()) * 6;
+  };
+  const struct {
+    const char* text;
+    TSize extent;
+    const char* asked_so_far;
+    int whole_so_far;
+  } rows[] = {
+      {"", {0, 13}, "", 0},
+      {"12", {11, 13}, "12", 0},
+      {"-2112", {29, 13}, "12-", 0},
+      {"2147483647", {67, 13}, "12-47836", 0},
+      {"12a", {18, 13}, "12-47836", 1},  // a letter: the text is measured whole
+      {"MojaLabela2", {66, 13}, "12-47836", 2},
+      {"1 2", {18, 13}, "12-47836", 3},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(measures.Extent(row.text, advance, whole), row.extent) << row.text;
+    EXPECT_EQ(asked, row.asked_so_far) << row.text;
+    EXPECT_EQ(whole_asked, row.whole_so_far) << row.text;
   }
 }
 
