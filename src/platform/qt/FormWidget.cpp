@@ -84,8 +84,6 @@ bool FormWidget::event(QEvent* event) {
   return handled;
 }
 
-QColor FormWidget::Resolve(TColor color, const QPalette& palette) { return PainterSurface::Resolve(color, palette); }
-
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();

@@ -33,7 +33,6 @@ class FormWidget final : public QWidget, public FormWindow {
   // The form's flush (TForm::FlushRepaint), which the tick pump calls at the end of each slice.
   void Flush();
 
-  static QColor Resolve(TColor color, const QPalette& palette);
   const CaptionImages& Captions() const { return captions_; }
 
   const TForm& Form() const { return form_; }

@@ -166,10 +166,8 @@ void FormWnd::Flush() {
   form_.FlushRepaint();
 }
 
-COLORREF FormWnd::Resolve(TColor color) { return GdiSurface::Resolve(color); }
-
 HBRUSH FormWnd::Background() {
-  const COLORREF color = Resolve(form_.Color());
+  const COLORREF color = GdiSurface::Resolve(form_.Color());
   if (background_ == nullptr || color != background_color_) {
     if (background_ != nullptr) DeleteObject(background_);
     background_ = CreateSolidBrush(color);
@@ -293,7 +291,7 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       HDC dc = reinterpret_cast<HDC>(wparam);
-      SetBkColor(dc, Resolve(form_.Color()));
+      SetBkColor(dc, GdiSurface::Resolve(form_.Color()));
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(Background());
     }

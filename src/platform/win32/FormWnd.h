@@ -44,7 +44,6 @@ class FormWnd final : public FormWindow {
   HWND Handle() const { return window_; }
   TForm& Form() const { return form_; }
   FontCache& Fonts() const { return fonts_; }
-  static COLORREF Resolve(TColor color);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
