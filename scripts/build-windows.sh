@@ -5,7 +5,7 @@
 # Wine and GoogleTest's sources.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest zip
+"$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest zip tesseract-ocr
 dir="${1:-$root/build-windows}"
 shift $(( $# > 0 ? 1 : 0 ))
 mkdir -p "$dir"

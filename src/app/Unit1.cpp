@@ -86,7 +86,8 @@ const FormAccessibility kAccessibility{
 };
 }  // namespace
 
-const TFormClass TForm1::Class{"TForm1", kUnit1Layout, kFields, kMethods, &kAccessibility};
+// SpawnedTimerTimer draws its labels' places below the outer width less 50 and height less 100.
+const TFormClass TForm1::Class{"TForm1", kUnit1Layout, kFields, kMethods, &kAccessibility, {50, 100}};
 
 void TForm1::FormCreate(TObject* /*Sender*/) { TimerCount = 1; }
 

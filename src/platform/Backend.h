@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -12,7 +15,26 @@ class TForm;
 // What the class layer needs from a windowing system. The layer itself holds all state; a backend
 // only shows it and reports what the user did.
 
-// The real window of a form.
+// What a form's windowless controls are painted on during one repaint of its window: the window's
+// buffer, in client coordinates. The form paints through a Canvas (Canvas.h), which selects a font
+// only when it changes.
+class PaintSurface {
+ public:
+  virtual ~PaintSurface() = default;
+  virtual void FillRect(const TRect& rect, TColor color) = 0;
+  // Makes font, in its colour, the one that DrawText draws with.
+  virtual void SelectFont(const TFont& font) = 0;
+  // Draws one line of text in the selected font with the top-left corner of its line at x, y. Where
+  // opaque is not empty, that rectangle is filled with background first and the text is clipped to
+  // it.
+  virtual void DrawText(std::int32_t x, std::int32_t y, std::string_view text, const TRect& opaque, TColor background) = 0;
+  // The size of one line of text in font, as TextMetrics::TextExtent measures it.
+  virtual TSize TextExtent(const TFont& font, std::string_view text) = 0;
+};
+
+// The real window of a form. The form decides what is painted and when (TForm::FlushRepaint); the
+// window hands that to its system and, when the system asks, has the form paint on its buffer
+// (TForm::PaintWindow) and shows the buffer.
 class FormWindow {
  public:
   virtual ~FormWindow() = default;
@@ -22,14 +44,16 @@ class FormWindow {
   // How much the frame adds to the client area, across and down, as far as it is known before the
   // window is shown; zero without a frame, or while the window manager has not said.
   virtual TSize FrameSize() const = 0;
-  virtual void SetColor(TColor color) = 0;
   // The density of the screen the window opens on, in pixels per inch, once the form has its stored
   // place; 0 where a window has no density of its own, and the screen's (TextMetrics) holds.
   virtual int PixelsPerInch() { return 0; }
   virtual void Show() = 0;
-  // Marks a part of the client area, in client coordinates, for repainting.
-  virtual void Invalidate(const TRect& rect) = 0;
-  virtual void InvalidateAll() = 0;
+  // Asks the system to repaint a part of the client area, in client coordinates, or all of it for
+  // null; the system then calls back, bracketing its repaint by TForm::BeginRepaint and EndRepaint.
+  virtual void Repaint(const TRect* rect) = 0;
+  // Calls the form's FlushRepaint once after delay, or once the loop is idle for zero; a later call
+  // replaces an earlier one.
+  virtual void FlushAfter(std::chrono::milliseconds delay) = 0;
 };
 
 // The real widget of a windowed control, such as a check box.
@@ -48,6 +72,32 @@ class ControlWidget {
 // their numbers on every tick and such text does not kern.
 constexpr bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
+// What a backend keeps of a font for measuring its text: the height of a line, taken once, and the
+// advances of the number characters, each measured once when first needed. Other text may kern, so
+// it is measured whole.
+class FontMeasures {
+ public:
+  explicit FontMeasures(std::int32_t line_height) : line_height_(line_height) { advances_.fill(-1); }
+
+  std::int32_t LineHeight() const { return line_height_; }
+  // The size of text: advance(c) measures one number character, whole(text) any other text.
+  template <class Advance, class Whole>
+  TSize Extent(std::string_view text, Advance&& advance, Whole&& whole) const {
+    std::int32_t width = 0;
+    for (char c : text) {
+      if (!IsNumberCharacter(c)) return {whole(text), line_height_};
+      std::int32_t& known = advances_[c == '-' ? 10 : c - '0'];
+      if (known < 0) known = advance(c);
+      width += known;
+    }
+    return {width, line_height_};
+  }
+
+ private:
+  std::int32_t line_height_;
+  mutable std::array<std::int32_t, 11> advances_;  // '0' to '9', then '-'; -1 until measured
+};
+
 class TextMetrics {
  public:
   virtual ~TextMetrics() = default;
@@ -64,6 +114,10 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual TextMetrics& Metrics() = 0;
+  // The processor time that the calling thread has used: a repaint's cost (RepaintPacing.h).
+  virtual std::chrono::nanoseconds ThreadTime() = 0;
+  // The time that repaints are paced in, whatever clock the timers run on.
+  virtual std::chrono::nanoseconds SteadyTime() { return std::chrono::steady_clock::now().time_since_epoch(); }
   virtual std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) = 0;
   virtual std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
 

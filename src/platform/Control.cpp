@@ -71,7 +71,10 @@ void TControl::SetParent(ControlParent* parent) {
     std::exchange(cold().parent, nullptr)->RemoveControl(this, BoundsRect());
   }
   // Joining the new parent's list may fail; the control takes the parent only once it is in it.
-  if (parent != nullptr) parent->InsertControl(this);
+  if (parent != nullptr) {
+    parent->PlaceJoining(*this);
+    parent->InsertControl(this);
+  }
   cold().parent = parent;
   ParentChanged();
   if (cold().own_font == 0) FontChanged();

@@ -10,6 +10,7 @@
 #include "Graphics.h"
 #include "String.h"
 
+class Canvas;
 class ControlParent;
 class StoredHandlers;
 struct StoredProperty;
@@ -84,6 +85,9 @@ class TControl : public TComponent {
   void SetParentFont(bool parent_font);
 
   virtual bool Windowed() const { return false; }
+  // Paints a windowless control on its parent's canvas, within its bounds; its parent calls it for
+  // a shown control whose bounds meet the part being repainted. A windowed control paints itself.
+  virtual void Paint(Canvas& /*canvas*/) const {}
 
   // The properties a stored layout may set on every control (PropertyTable.h), and the setting of
   // one: false when a control has no property of that path.

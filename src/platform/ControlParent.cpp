@@ -5,6 +5,9 @@
 #include <iterator>
 #include <utility>
 
+#include "Canvas.h"
+#include "Control.h"
+
 void ControlParent::RemoveControl(TControl* control, const TRect& bounds) {
   // Searched from the back, where the newest controls are.
   auto it = std::find(controls_.rbegin(), controls_.rend(), control);
@@ -16,4 +19,12 @@ void ControlParent::RemoveControl(TControl* control, const TRect& bounds) {
 std::vector<TControl*> ControlParent::ReleaseControls() {
   releasing_ = true;
   return std::exchange(controls_, {});
+}
+
+void ControlParent::PaintControls(Canvas& canvas) const {
+  for (const TControl* control : controls_) {
+    if (control->Windowed() || !control->Visible()) continue;
+    if (!canvas.Meets(control->BoundsRect())) continue;
+    control->Paint(canvas);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "Graphics.h"
 
+class Canvas;
 class FormWindow;
 class TControl;
 
@@ -19,11 +20,14 @@ class ControlParent {
   // Repaints a part of the client area, in client coordinates, where the windowless children are
   // drawn.
   virtual void InvalidateRect(const TRect& rect) = 0;
-  // The font of the children that take their parent's.
+  // The font of the children that take their parent's, and the colour they are painted on.
   virtual const TFont& ChildFont() const = 0;
+  virtual TColor ChildColor() const = 0;
   // The window in which the children's widgets live; null while there is none.
   virtual FormWindow* Window() const = 0;
 
+  // Called by TControl::SetParent before a control joins: a parent may give it its place there.
+  virtual void PlaceJoining(TControl& /*control*/) {}
   // The parent's half of TControl::SetParent, which alone calls these: the control joins the end
   // of the list, or leaves it and its bounds are repainted.
   void InsertControl(TControl* control) { controls_.push_back(control); }
@@ -31,6 +35,10 @@ class ControlParent {
   // While the parent is on its way out, a control that lets go of it neither searches the list nor
   // repaints (see ReleaseControls).
   bool Releasing() const { return releasing_; }
+
+  // Paints the windowless children that are shown and meet the part being repainted, in the order
+  // of the list, so that a newer one lies over an older.
+  void PaintControls(Canvas& canvas) const;
 
  protected:
   ControlParent() = default;

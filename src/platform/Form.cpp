@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Canvas.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 #include "RunTime.h"
@@ -52,10 +53,30 @@ void TForm::Loaded() {
     }
     ScaleControls(text_height, text_height_);
     ScaleClientArea(text_height, text_height_, extent);
+    scale_numerator_ = text_height;
+    scale_denominator_ = text_height_;
   }
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Components(i))) control->Loaded();
   }
+}
+
+void TForm::PlaceJoining(TControl& control) {
+  if (scale_numerator_ <= scale_denominator_ || Loading() || control.Windowed()) return;
+  // The handlers draw a place below the outer size less a margin, a length of the stored layout
+  // that the density does not scale: the far end of that range, scaled, would reach into the row
+  // of the stored controls. Places are drawn in it alike, and lie alike in the range that the
+  // margin scaled with the layout leaves.
+  auto place = [&](std::int32_t drawn, std::int32_t outer, std::int32_t margin) {
+    if (margin <= 0) return drawn;
+    const std::int64_t range = std::int64_t{outer} - margin;
+    const std::int64_t clear = std::int64_t{outer} - MulDiv(margin, scale_numerator_, scale_denominator_);
+    if (drawn < 0 || drawn >= range || clear <= 0 || clear >= range) return drawn;
+    return static_cast<std::int32_t>(drawn * clear / range);
+  };
+  const TSize margins = form_class_.run_time_margins;
+  control.SetBounds(place(control.Left(), Width(), margins.cx), place(control.Top(), Height(), margins.cy),
+                    control.Width(), control.Height());
 }
 
 void TForm::ScaleControls(int numerator, int denominator) {
@@ -120,7 +141,7 @@ void TForm::ScaleClientArea(int numerator, int denominator, const TRect& stored_
 void TForm::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
-  if (window_) window_->SetColor(color);
+  InvalidateAll();
 }
 
 void TForm::Show() {
@@ -133,14 +154,45 @@ void TForm::Close() {
 }
 
 void TForm::InvalidateRect(const TRect& rect) {
-  if (window_ && !rect.Empty()) window_->Invalidate(rect);
+  if (window_ && !rect.Empty() && pacing_.Mark(rect)) window_->FlushAfter(std::chrono::milliseconds(0));
+}
+
+void TForm::InvalidateAll() {
+  if (window_ && pacing_.MarkAll()) window_->FlushAfter(std::chrono::milliseconds(0));
+}
+
+void TForm::FlushRepaint() {
+  if (!window_ || !pacing_.Dirty()) return;
+  const RepaintPacing::Flush flush = pacing_.TakeFlush(RequiredServices("TForm").GetBackend().SteadyTime());
+  if (flush.hand_over) {
+    window_->Repaint(flush.all ? nullptr : &flush.rect);
+  } else {
+    window_->FlushAfter(flush.wait);
+  }
+}
+
+void TForm::BeginRepaint() {
+  Backend& backend = RequiredServices("TForm").GetBackend();
+  pacing_.Began(backend.SteadyTime(), backend.ThreadTime());
+}
+
+void TForm::EndRepaint() {
+  Backend& backend = RequiredServices("TForm").GetBackend();
+  pacing_.Ended(backend.SteadyTime(), backend.ThreadTime());
+}
+
+void TForm::PaintWindow(PaintSurface& surface, const TRect& bounds, std::span<const TRect> clip) const {
+  if (bounds.Empty()) return;
+  Canvas canvas(surface, bounds, clip);
+  canvas.FillRect(bounds, color_);
+  PaintControls(canvas);
 }
 
 void TForm::FontChanged() {
   for (TControl* control : Controls()) {
     if (control->ParentFont()) control->FontChanged();
   }
-  if (window_) window_->InvalidateAll();
+  InvalidateAll();
 }
 
 void TForm::CaptionChanged() {

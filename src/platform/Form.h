@@ -10,6 +10,7 @@
 #include "Control.h"
 #include "ControlParent.h"
 #include "NotifyEvent.h"
+#include "RepaintPacing.h"
 
 class StoredHandlers;
 class TForm;
@@ -28,14 +29,17 @@ struct MethodBinding {
   TNotifyEvent (*bind)(TForm& form);
 };
 
-// What a form class brings: its name, its stored layout, its tables of fields and handlers, and
-// what it tells assistive technology (none: plain texts, no group).
+// What a form class brings: its name, its stored layout, its tables of fields and handlers, what it
+// tells assistive technology (none: plain texts, no group), and where its handlers place the
+// windowless controls they make: at places drawn below the form's outer width and height less
+// these margins (none: anywhere).
 struct TFormClass {
   std::string_view name;
   std::string_view layout;
   std::span<const FieldBinding> fields;
   std::span<const MethodBinding> methods;
   const FormAccessibility* accessibility = nullptr;
+  TSize run_time_margins{};
 };
 
 namespace form_class_detail {
@@ -70,7 +74,8 @@ constexpr MethodBinding MethodOf(std::string_view name) {
 
 // A top-level window. Its Left, Top, Width and Height are the outer frame on the screen, title bar
 // included. It owns the components of its stored layout and paints its windowless controls in the
-// order in which they were given it as parent.
+// order in which they were given it as parent. It decides what its window repaints and when
+// (RepaintPacing.h); the window only hands that to its system and shows what the form painted.
 class TForm : public TControl, public ControlParent {
  public:
   TForm(TComponent* owner, const TFormClass& form_class);
@@ -99,9 +104,29 @@ class TForm : public TControl, public ControlParent {
 
   FormWindow* Window() const override { return window_.get(); }
   void InvalidateRect(const TRect& rect) override;
+  // Marks the whole client area for repainting.
+  void InvalidateAll();
   const TFont& ChildFont() const override { return Font(); }
+  TColor ChildColor() const override { return color_; }
+
+  // Hands what changed since the last flush to the window, or has the window call again once the
+  // pacing allows it. Backends call it at the end of each slice of ticks and when the window asks.
+  void FlushRepaint();
+  // The window's system repaints it: BeginRepaint and EndRepaint bracket the whole of it, the
+  // buffer's trip to the screen included, and its cost paces the next one. In between, PaintWindow
+  // paints the part given (bounds, made of the parts in clip where there are several) on the
+  // window's buffer: the form's colour, then its windowless controls, older under newer.
+  void BeginRepaint();
+  void EndRepaint();
+  void PaintWindow(PaintSurface& surface, const TRect& bounds, std::span<const TRect> clip = {}) const;
+  const RepaintPacing& Pacing() const { return pacing_; }
   void FontChanged() override;
   void Loaded() override;
+  // A form scaled for its density keeps the places its handlers draw for windowless controls
+  // (TFormClass::run_time_margins) clear of its stored controls, as they are at the stored
+  // density: the range of such places shrinks as the margins grow with the layout. A place outside
+  // that range, and every place on a form that is not scaled, stays as given.
+  void PlaceJoining(TControl& control) override;
 
   // The properties a stored layout may set on a form beyond a control's, and the setting of one:
   // false when a form has no property of that path.
@@ -135,5 +160,8 @@ class TForm : public TControl, public ControlParent {
   TColor color_ = clBtnFace;
   int pixels_per_inch_ = 96;
   int text_height_ = 0;
+  int scale_numerator_ = 1;  // what the stored layout was scaled by when it was loaded
+  int scale_denominator_ = 1;
   bool reporting_bounds_ = false;
+  RepaintPacing pacing_;
 };

@@ -1,7 +1,9 @@
 #include "Label.h"
 
 #include "Backend.h"
+#include "Canvas.h"
 #include "ComponentClass.h"
+#include "ControlParent.h"
 #include "ProgramServices.h"
 #include "PropertyTable.h"
 
@@ -43,6 +45,11 @@ void TLabel::FitToCaption() {
   } else {
     SetBounds(Left(), Top(), extent.cx, extent.cy);
   }
+}
+
+void TLabel::Paint(Canvas& canvas) const {
+  const TRect bounds = BoundsRect();
+  canvas.TextRect(bounds, bounds.left, bounds.top, Font(), Parent()->ChildColor(), Caption());
 }
 
 [[maybe_unused]] static const bool kRegistered = ComponentClass::Register<TLabel>("TLabel");

@@ -15,6 +15,8 @@ class TLabel : public TControl {
 
   void Loaded() override;
   void FontChanged() override { AdjustBounds(); }
+  // Opaque: the caption at the label's left edge, in its font, on its parent's colour.
+  void Paint(Canvas& canvas) const override;
 
   // The properties a stored layout may set on a label beyond a control's, and the setting of one:
   // false when a label has no property of that path.

@@ -133,8 +133,9 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
       EXPECT_LE(bounds.right, client.cx) << at;
       EXPECT_LE(bounds.bottom, client.cy) << at;
     }
-    // Tick labels draw their places from the scaled outer size: the second one's top is the second
-    // draw of the untouched generator with the bound Height - 100.
+    // Tick labels draw their places from the outer size: on a form that is not scaled the second
+    // one lies at the second draw of the untouched generator with the bounds Width - 50 and
+    // Height - 100; on a scaled one nearer the corner, in the same proportion of a smaller range.
     app.Run(300);
     ASSERT_NE(TickLabel(*Form1, 3), nullptr) << at;
     std::uint32_t state = 0;
@@ -144,8 +145,25 @@ TEST(Form1DensityTest, ScalesTheStoredControlsAndTheClientAreaByTheTextHeight) {
     };
     draw(row.outer.cx - 50);
     draw(row.outer.cy - 100);
-    EXPECT_EQ(TickLabel(*Form1, 3)->Left(), draw(row.outer.cx - 50)) << at;
-    EXPECT_EQ(TickLabel(*Form1, 3)->Top(), draw(row.outer.cy - 100)) << at;
+    const std::int32_t left = draw(row.outer.cx - 50);
+    const std::int32_t top = draw(row.outer.cy - 100);
+    const bool scaled = row.font_found && row.text_height != 13;
+    if (scaled) {
+      EXPECT_LT(TickLabel(*Form1, 3)->Left(), left) << at;
+      EXPECT_LT(TickLabel(*Form1, 3)->Top(), top) << at;
+    } else {
+      EXPECT_EQ(TickLabel(*Form1, 3)->Left(), left) << at;
+      EXPECT_EQ(TickLabel(*Form1, 3)->Top(), top) << at;
+    }
+    // The farthest place the generator can draw keeps a label above the row of Label1 and
+    // CheckBox1 and inside the client area at every density, as at the stored one.
+    auto* farthest = new TLabel(Form1);
+    farthest->SetCaption("12345");
+    farthest->SetLeft(Form1->Width() - 51);
+    farthest->SetTop(Form1->Height() - 101);
+    farthest->SetParent(Form1);
+    EXPECT_LE(farthest->BoundsRect().bottom, row.label1.top) << at;
+    EXPECT_LE(farthest->BoundsRect().right, client.cx) << at;
     Form1 = nullptr;
   }
 }

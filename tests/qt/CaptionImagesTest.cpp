@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include "QtFormFixture.h"
+#include "platform/qt/PainterSurface.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ TEST_F(CaptionImagesTest, NumbersPaintExactlyAsDrawnText) {
     Widget()->render(&shown);
 
     QImage expected(Widget()->size(), QImage::Format_RGB32);
-    const QColor background = qt_backend::FormWidget::Resolve(Form1->Color(), Widget()->palette());
-    const QColor pen = qt_backend::FormWidget::Resolve(Form1->Font().color, Widget()->palette());
+    const QColor background = qt_backend::PainterSurface::Resolve(Form1->Color(), Widget()->palette());
+    const QColor pen = qt_backend::PainterSurface::Resolve(Form1->Font().color, Widget()->palette());
     const auto& font = backend.Fonts().Get(Form1->Font());
     for (TLabel* label : labels) {
       QPainter painter(&expected);

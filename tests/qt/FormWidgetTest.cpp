@@ -208,11 +208,11 @@ TEST_F(QtFormTest, ARepaintHoldsTheNextBackForNineteenTimesItsWorkButNotForItsWa
   for (const Row& row : rows) {
     child->Arm(row.kind, std::chrono::milliseconds(row.ms));
     const int before = child->paints;
-    Widget()->InvalidateAll();
+    Form1->InvalidateAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return child->paints == before + 1; }, 5000)) << row.what;
     QElapsedTimer since;
     since.start();
-    Widget()->InvalidateAll();
+    Form1->InvalidateAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return child->paints == before + 2; }, 5000)) << row.what;
     if (row.held_back) {
       EXPECT_GE(since.elapsed(), 1000) << row.what;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,9 @@
 #include "platform/Backend.h"
 #include "support/ManualClock.h"
 
-// A backend without a display: windows record what they were asked to show, text is measured as
-// 7 pixels a character and 13 high, and boxes are kept in a list.
+// A backend without a display: windows record what they were asked to show and repaint, text is
+// measured as 7 pixels a character and 13 high, boxes are kept in a list, and the times repaints are
+// paced by move only when a test moves them.
 class FakeBackend : public Backend {
  public:
   // The right and bottom edges clamped to the int32 range, as TControl::BoundsRect has them.
@@ -32,18 +35,51 @@ class FakeBackend : public Backend {
     TRect bounds;  // left, top, right, bottom of the outer frame
     TSize frame;   // what the frame adds to the client area
     bool shown = false;
-    std::vector<TRect> invalidated;
-    int invalidated_all = 0;
+    // What the form handed over to repaint, in order: a part, or nullopt for all of it.
+    std::vector<std::optional<TRect>> repaints;
+    // The delay of the flush the form asked for last, while it is pending.
+    std::optional<std::chrono::milliseconds> flush_after;
     int pixels_per_inch = 0;  // the screen's
 
     void SetCaption(std::string_view text) override { caption = text; }
     void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     TSize FrameSize() const override { return frame; }
-    void SetColor(TColor) override {}
     int PixelsPerInch() override { return pixels_per_inch; }
     void Show() override { shown = true; }
-    void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
-    void InvalidateAll() override { ++invalidated_all; }
+    void Repaint(const TRect* rect) override { repaints.push_back(rect ? std::optional<TRect>(*rect) : std::nullopt); }
+    void FlushAfter(std::chrono::milliseconds delay) override { flush_after = delay; }
+  };
+  // A surface that writes down what is painted on it, one line a call: "fill 0,0-10,13 BtnFace",
+  // "text 10,20 \"12\" -11 in 10,20-24,33 on BtnFace" (the selected font's height; "on" and the rest
+  // only where the text is opaque). Selecting a font is a line of its own, "font -11".
+  struct Surface : PaintSurface {
+    std::vector<std::string> calls;
+    int font_height = 0;
+
+    static std::string Describe(const TRect& r) {
+      return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    }
+    static std::string Describe(TColor color) {
+      switch (color.system) {
+        case TColor::System::BtnFace: return "BtnFace";
+        case TColor::System::WindowText: return "WindowText";
+        case TColor::System::Window: return "Window";
+        case TColor::System::None: break;
+      }
+      return "#" + std::to_string(color.rgb);
+    }
+    void FillRect(const TRect& rect, TColor color) override { calls.push_back("fill " + Describe(rect) + " " + Describe(color)); }
+    void SelectFont(const TFont& font) override {
+      font_height = font.height;
+      calls.push_back("font " + std::to_string(font.height));
+    }
+    void DrawText(std::int32_t x, std::int32_t y, std::string_view text, const TRect& opaque, TColor background) override {
+      std::string call = "text " + std::to_string(x) + "," + std::to_string(y) + " \"" + std::string(text) + "\"";
+      if (!opaque.Empty()) call += " in " + Describe(opaque) + " on " + Describe(background);
+      calls.push_back(call);
+    }
+    TSize TextExtent(const TFont&, std::string_view text) override { return {static_cast<std::int32_t>(text.size()) * 7, 13}; }
   };
   struct Widget : ControlWidget {
     TRect bounds;
@@ -73,6 +109,8 @@ class FakeBackend : public Backend {
   };
 
   TextMetrics& Metrics() override { return metrics; }
+  std::chrono::nanoseconds ThreadTime() override { return thread_time; }
+  std::chrono::nanoseconds SteadyTime() override { return steady_time; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
   std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override {
@@ -90,6 +128,8 @@ class FakeBackend : public Backend {
   void Quit() override { ++quits; }
 
   struct Metrics metrics;
+  std::chrono::nanoseconds thread_time{0};
+  std::chrono::nanoseconds steady_time{0};
   TSize frame;  // the frame of the windows made from now on
   int window_pixels_per_inch = 0;  // the density of the screen they open on; 0: the system's
   std::vector<Box> boxes;

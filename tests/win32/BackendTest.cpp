@@ -1,6 +1,6 @@
 // The Win32 backend's own parts, under Wine on a display: the one text conversion, text measured
 // from the table of advances, and the program's form in a real window of the backend (its frame,
-// its repaint pacing, a change of density).
+// its painting through GDI, its repaint pacing, a change of density).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +19,7 @@
 #include "platform/win32/CheckBoxWnd.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/FormWnd.h"
+#include "platform/win32/GdiSurface.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
 #include "support/ManualClock.h"
@@ -105,7 +106,7 @@ TEST(FontCache, AnInstalledFaceAsNamedAndAMissingOneAsTheMessageFonts) {
   TFont missing;
   missing.name = "No Such Face Anywhere";
   EXPECT_EQ(AskedFace(fonts.Get(missing).handle), metrics.lfMessageFont.lfFaceName);
-  EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).height);
+  EXPECT_EQ(fonts.TextExtent(missing, "12").cy, fonts.Get(missing).measures.LineHeight());
 }
 
 // How much of a square of that size the icon covers, drawn over white: the share of pixels it
@@ -223,6 +224,110 @@ TEST_F(FormWindowTest, ChangesReachTheWindowAtMostOncePerFrame) {
   DrainMessages();  // the flush timer, then the repaint
   window->Flush();
   EXPECT_FALSE(GetUpdateRect(window->Handle(), &update, FALSE)) << "the held change was never painted";
+}
+
+// The form painted through the GDI surface into a bitmap first filled with magenta and clipped to
+// the part given, as the window's buffer is painted.
+class Painted {
+ public:
+  Painted(TForm& form, win32_backend::FontCache& fonts, const TRect& part) : width_(form.Width()), height_(form.Height()) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    std::fill(pixels_, pixels_ + width_ * height_, kMagenta);
+    IntersectClipRect(dc_, part.left, part.top, part.right, part.bottom);
+    {
+      win32_backend::GdiSurface surface(dc_, fonts);
+      form.PaintWindow(surface, part);
+    }
+    GdiFlush();
+  }
+  ~Painted() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Painted(const Painted&) = delete;
+  Painted& operator=(const Painted&) = delete;
+
+  static constexpr std::uint32_t kMagenta = 0x00ff00ff;
+  std::uint32_t At(int x, int y) const { return pixels_[y * width_ + x] & 0x00ffffff; }
+  // The pixels of a rectangle, and how many of them are dark.
+  std::vector<std::uint32_t> In(const TRect& rect) const {
+    std::vector<std::uint32_t> in;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      for (int x = rect.left; x < rect.right; ++x) in.push_back(At(x, y));
+    }
+    return in;
+  }
+  static int Ink(const std::vector<std::uint32_t>& pixels) {
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+      return ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) < 3 * 128;
+    }));
+  }
+
+ private:
+  int width_;
+  int height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  std::uint32_t* pixels_ = nullptr;
+};
+
+TEST_F(FormWindowTest, PaintsOpaqueLabelsNewerOverOlderAndOnlyInThePartGiven) {
+  auto& fonts = static_cast<win32_backend::FontCache&>(backend.Metrics());
+  auto add = [&](const char* caption, int left, int top) {
+    auto* label = new TLabel(Form1);
+    label->SetCaption(caption);
+    label->SetBounds(left, top, 0, 0);
+    label->SetParent(Form1);
+    return label;
+  };
+  const TRect all{0, 0, Form1->Width(), Form1->Height()};
+  struct Row {
+    const char* what;
+    TControl* (*under)();
+  };
+  const Row rows[] = {
+      {"over an older label", []() -> TControl* {
+         auto* label = new TLabel(Form1);
+         label->SetCaption("88888888");
+         label->SetBounds(100, 100, 0, 0);
+         label->SetParent(Form1);
+         return label;
+       }},
+      {"over Label1", []() -> TControl* { return Form1->Label1; }},
+  };
+  for (const Row& row : rows) {
+    TControl* under = row.under();
+    TLabel* over = add("1", under->Left() + 1, under->Top());
+    const TRect area = over->BoundsRect();
+    const auto both = Painted(*Form1, fonts, all).In(area);
+    over->SetVisible(false);
+    const auto under_alone = Painted(*Form1, fonts, all).In(area);
+    over->SetVisible(true);
+    under->SetVisible(false);
+    const auto over_alone = Painted(*Form1, fonts, all).In(area);
+    under->SetVisible(true);
+    // The lower label has ink where the upper one lies, and none of it shows through.
+    EXPECT_GT(Painted::Ink(under_alone), 0) << row.what;
+    EXPECT_GT(Painted::Ink(over_alone), 0) << row.what;
+    EXPECT_NE(under_alone, over_alone) << row.what;
+    EXPECT_EQ(both, over_alone) << row.what;
+  }
+  // A part that cuts a label: painted there as in a full paint, and nothing outside it.
+  TLabel* label = add("8888", 300, 150);
+  const TRect bounds = label->BoundsRect();
+  const TRect part{(bounds.left + bounds.right) / 2, bounds.top - 5, bounds.right + 20, bounds.bottom + 5};
+  const Painted full(*Form1, fonts, all);
+  const Painted partial(*Form1, fonts, part);
+  EXPECT_EQ(partial.In(part), full.In(part));
+  EXPECT_GT(Painted::Ink(partial.In(part)), 0);
+  EXPECT_EQ(partial.At(bounds.left, bounds.top), Painted::kMagenta);
+  EXPECT_EQ(partial.At(part.right, part.top), Painted::kMagenta);
 }
 
 // The size Windows asks for before a move to a monitor of another density is the one the text's

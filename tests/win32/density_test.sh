@@ -19,8 +19,8 @@ read -r x y _ _ < <(outer_bounds "$form")
 read -r _ _ cw ch < <(client_bounds "$form")
 # Wine puts the client area where the Windows frame, which grows with the density, would leave it,
 # and the window manager's frame, which does not grow, around that: the corner moves by the
-# difference.
-{ near "$x" 532 8 && near "$y" 374 $((20 * dpi / 144)); } || fail "outer frame at $x,$y, not near 532,374"
+# difference (20 pixels down at 144 dpi, 22 at 192).
+{ near "$x" 532 $((8 * dpi / 96)) && near "$y" 374 $((20 * dpi / 144)); } || fail "outer frame at $x,$y, not near 532,374"
 # At 96 dpi the client area is 559x348; the text grows by about dpi/96 (the font's sizes are steps).
 low=$((559 * dpi * 85 / 9600)) high=$((559 * dpi * 115 / 9600))
 [ "$cw" -ge "$low" ] && [ "$cw" -le "$high" ] || fail "client area ${cw}x$ch at $dpi dpi, width not within $low..$high"
@@ -32,6 +32,17 @@ import -window "$form" -crop "$((300 * scale_num / scale_den))x$((13 * scale_num
   "$work/status.png"
 dark="$(convert "$work/status.png" -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h)]' info:)"
 [ "$dark" -gt 200 ] || fail "only $dark dark pixels where the scaled status line belongs"
+# It reads as it should, no tick label painted over it: their places keep clear of it at every
+# density (a label drawn at the far end of its range once covered "kontrola" at 192 dpi).
+text_height=$((13 * scale_num / scale_den))
+import -window "$form" -crop "$((cw - sx - 4))x$((text_height + 8))+$((sx - 4))+$((sy - 4))" +repage \
+  "$work/status-line.png"
+read_status="$(tesseract "$work/status-line.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/[[:space:]]*$//')"
+# With N clocks the form owns its three stored components, the N - 1 spawned timers and at most
+# one label for each: N + 2 to 2N + 1 (a label's number over the count reads as another count).
+[[ "$read_status" =~ ^Broj\ satova\ u\ programu:\ ([0-9]+),\ broj\ kontrola:\ ([0-9]+)$ ]] &&
+  [ "${BASH_REMATCH[2]}" -ge $((BASH_REMATCH[1] + 2)) ] && [ "${BASH_REMATCH[2]}" -le $((2 * BASH_REMATCH[1] + 1)) ] ||
+  fail "the status line reads \"$read_status\""
 # The check box at its scaled place: a click there ticks it, and the labels stand still.
 labels="$((cw - 10))x$((250 * scale_num / scale_den))+0+0"
 xdotool mousemove --window "$form" $((24 * scale_num / scale_den)) $((328 * scale_num / scale_den)) click 1
@@ -42,4 +53,4 @@ shot "$form" "$labels" "$work/labels2.png"
 same_shots "$work/labels1.png" "$work/labels2.png" || fail "a click at the scaled check box did not freeze the labels"
 [ -n "${KEEP_SHOTS:-}" ] && import -window root "$KEEP_SHOTS/wine-density-$dpi.png"
 closes_on "closed" 10000 wmctrl -i -c "$form"
-echo "ok at $dpi dpi: Form1 at $x,$y, client area ${cw}x$ch, $dark dark pixels in the status line, the check box in its scaled place"
+echo "ok at $dpi dpi: Form1 at $x,$y, client area ${cw}x$ch, $dark dark pixels in the status line, which reads \"$read_status\", the check box in its scaled place"

@@ -60,7 +60,7 @@ const QImage* CaptionImages::Find(const FontCache::Entry& font, QColor pen, QCol
   painter.fillRect(QRect(QPoint(0, 0), size), background);
   painter.setFont(font.qfont);
   painter.setPen(pen);
-  painter.drawText(QPoint(0, font.metrics.ascent()), ToQString(caption));
+  painter.drawText(QPoint(0, font.ascent), ToQString(caption));
   painter.end();
   return &images_.emplace(key, Picture{scratch_.copy(QRect(QPoint(0, 0), size)), paint_}).first->second.image;
 }

@@ -34,9 +34,8 @@ const FontCache::Entry& FontCache::Get(const TFont& font) {
   }
   if (found == nullptr) {
     QFont qfont = ToQFont(font);
-    Entry& entry = entries_.emplace_back(Entry{font, qfont, QFontMetrics(qfont), {}});
-    entry.advances.fill(-1);
-    found = &entry;
+    const QFontMetrics metrics(qfont);
+    found = &entries_.emplace_back(Entry{font, qfont, metrics, metrics.ascent(), FontMeasures(metrics.height())});
   }
   last_key_ = &font;
   last_ = found;
@@ -45,19 +44,9 @@ const FontCache::Entry& FontCache::Get(const TFont& font) {
 
 TSize FontCache::TextExtent(const TFont& font, std::string_view text) {
   const Entry& entry = Get(font);
-  const int height = entry.metrics.height();
-  int width = 0;
-  for (char c : text) {
-    if (!IsNumberCharacter(c)) {
-      // Other text may kern, so it is measured whole.
-      width = entry.metrics.horizontalAdvance(ToQString(text));
-      return {width, height};
-    }
-    int& advance = entry.advances[static_cast<unsigned char>(c)];
-    if (advance < 0) advance = entry.metrics.horizontalAdvance(QChar(c));
-    width += advance;
-  }
-  return {width, height};
+  return entry.measures.Extent(
+      text, [&](char c) { return entry.metrics.horizontalAdvance(QChar(c)); },
+      [&](std::string_view whole) { return entry.metrics.horizontalAdvance(ToQString(whole)); });
 }
 
 bool FontCache::FontFound(const TFont& font) {

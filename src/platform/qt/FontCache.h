@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <array>
 #include <deque>
 
 #include "platform/Backend.h"
@@ -12,16 +11,17 @@ namespace qt_backend {
 // The face that the layer's "MS Sans Serif" stands for: the stored layout was made with its metrics.
 inline constexpr char kLayoutFace[] = "DejaVu Sans";
 
-// Qt fonts for the layer's fonts, made once each. Digits and the minus sign are measured from a
-// table of advances: labels change their numbers on every tick, and a metrics call per caption
-// would cost more than the tick itself.
+// Qt fonts for the layer's fonts, made once each, with what their text is measured by
+// (FontMeasures): labels change their numbers on every tick, and a metrics call per caption would
+// cost more than the tick itself.
 class FontCache : public TextMetrics {
  public:
   struct Entry {
     TFont font;
     QFont qfont;
     QFontMetrics metrics;
-    mutable std::array<int, 128> advances;  // -1 until measured
+    int ascent;
+    FontMeasures measures;
   };
 
   const Entry& Get(const TFont& font);

@@ -5,36 +5,24 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QVarLengthArray>
 #include <QWindow>
-#include <ctime>
+#include <algorithm>
+#include <span>
 
+#include "PainterSurface.h"
 #include "ToQString.h"
 #include "platform/Form.h"
-#include "platform/RepaintPacing.h"
 
 namespace qt_backend {
 namespace {
 
-// Invalidate only collects the dirty parts; Flush hands them to Qt as the one rectangle around
-// them, at the end of every tick slice (the tick pump calls it) or from a 0 ms timer for changes
-// made outside a slice, when the layer's RepaintPacing lets the repaint go. BENCHMARKS.md ("Why the
-// repaint is paced") says what the other ways cost.
 // A region of at most this many rectangles (one that Qt made, say for an exposure) is painted by
 // its rectangles; a larger one by its bounding box.
 constexpr int kMaxCullRects = 32;
 
-// The processor time of this thread. A repaint's cost is the work it does: on a loaded machine the
-// thread may wait far longer for a processor mid-repaint, and holding the next repaint back for that
-// would stall the window for seconds without giving the timers any of the time back.
-qint64 ThreadCpuNs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-QRect ToQRect(const TRect& rect) {
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
+TRect ToTRect(const QRect& rect) { return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
+QRect ToQRect(const TRect& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
 
 }  // namespace
 
@@ -47,7 +35,7 @@ FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame,
   setAttribute(Qt::WA_OpaquePaintEvent);
   flush_timer_.setSingleShot(true);
   flush_timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&flush_timer_, &QTimer::timeout, [this] { Flush(); });
+  QObject::connect(&flush_timer_, &QTimer::timeout, [this] { form_.FlushRepaint(); });
 }
 
 void FormWidget::SetCaption(std::string_view caption) {
@@ -68,100 +56,45 @@ void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
 
 TSize FormWidget::FrameSize() const { return {frame_.left + frame_.right, frame_.top + frame_.bottom}; }
 
-void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
-
 void FormWidget::Show() { show(); }
 
-void FormWidget::Invalidate(const TRect& rect) {
-  if (!dirty_all_) dirty_ |= ToQRect(rect);
-  ScheduleFlush();
+void FormWidget::Repaint(const TRect* rect) {
+  if (rect == nullptr) {
+    update();
+  } else {
+    update(ToQRect(*rect));
+  }
 }
 
-void FormWidget::InvalidateAll() {
-  dirty_all_ = true;
-  dirty_ = QRect();
-  ScheduleFlush();
-}
-
-void FormWidget::ScheduleFlush() {
-  if (!flush_timer_.isActive()) flush_timer_.start(0);
+void FormWidget::FlushAfter(std::chrono::milliseconds delay) {
+  flush_timer_.start(static_cast<int>(std::clamp<std::int64_t>(delay.count(), 0, INT32_MAX)));
 }
 
 void FormWidget::Flush() {
-  if (!dirty_all_ && dirty_.isEmpty()) return;
-  const qint64 gap_ns = RepaintPacing::Gap(std::chrono::nanoseconds(last_paint_ns_)).count();
-  if (since_paint_.isValid() && since_paint_.nsecsElapsed() < gap_ns) {
-    flush_timer_.start(static_cast<int>((gap_ns - since_paint_.nsecsElapsed()) / 1'000'000 + 1));
-    return;
-  }
   flush_timer_.stop();
-  if (dirty_all_) {
-    update();
-  } else {
-    update(dirty_);
-  }
-  dirty_ = QRect();
-  dirty_all_ = false;
+  form_.FlushRepaint();
 }
 
 bool FormWidget::event(QEvent* event) {
   if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
-  const qint64 begin_ns = ThreadCpuNs();
+  // The whole repaint, the trip to the screen included, is what the next one is paced by.
+  form_.BeginRepaint();
   const bool handled = QWidget::event(event);
-  last_paint_ns_ = ThreadCpuNs() - begin_ns;
-  since_paint_.start();
+  form_.EndRepaint();
   return handled;
-}
-
-QColor FormWidget::Resolve(TColor color, const QPalette& palette) {
-  switch (color.system) {
-    case TColor::System::BtnFace:
-      return palette.color(QPalette::Window);
-    case TColor::System::WindowText:
-      return palette.color(QPalette::WindowText);
-    case TColor::System::Window:
-      return palette.color(QPalette::Base);
-    case TColor::System::None:
-      break;
-  }
-  return QColor::fromRgb(color.rgb);
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
-  const QRect area = region.boundingRect();
-  const QColor background = Resolve(form_.Color(), palette());
-  painter.fillRect(area, background);
   captions_.BeginPaint();
-  const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  PainterSurface surface(painter, fonts_, captions_, palette());
   // A region of a few small rectangles culls by each of them, not by their bounding box.
-  const bool by_rects = region.rectCount() > 1 && region.rectCount() <= kMaxCullRects;
-  const TFont* last_font = nullptr;
-  QColor pen;
-  for (const TControl* control : form_.Controls()) {
-    if (control->Windowed() || !control->Visible()) continue;
-    const TRect bounds = control->BoundsRect();
-    if (!bounds.Intersects(clip)) continue;
-    const QRect rect = ToQRect(bounds);
-    if (by_rects && !region.intersects(rect)) continue;
-    const TFont& tfont = control->Font();
-    const FontCache::Entry& font = fonts_.Get(tfont);
-    if (&tfont != last_font) {
-      pen = Resolve(tfont.color, palette());
-      last_font = &tfont;
-    }
-    const std::string_view caption = control->Caption();
-    // A label is opaque: it covers what lies under it in its parent's colour.
-    if (const QImage* image = captions_.Find(font, pen, background, rect.size(), caption)) {
-      painter.drawImage(rect.topLeft(), *image);
-      continue;
-    }
-    painter.fillRect(rect, background);
-    painter.setFont(font.qfont);
-    painter.setPen(pen);
-    painter.drawText(QPoint(rect.left(), rect.top() + font.metrics.ascent()), ToQString(caption));
+  QVarLengthArray<TRect, kMaxCullRects> parts;
+  if (region.rectCount() > 1 && region.rectCount() <= kMaxCullRects) {
+    for (const QRect& rect : region) parts.push_back(ToTRect(rect));
   }
+  form_.PaintWindow(surface, ToTRect(region.boundingRect()), std::span<const TRect>(parts.data(), parts.size()));
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

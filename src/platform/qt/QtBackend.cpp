@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 
 #include "CheckBoxWidget.h"
 #include "CloseOnSignal.h"
@@ -31,6 +32,12 @@ namespace qt_backend {
 
 QtBackend::QtBackend(bool accessibility_forced_on) : accessibility_(accessibility_forced_on) {}
 QtBackend::~QtBackend() = default;
+
+std::chrono::nanoseconds QtBackend::ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   if (!frame_) frame_ = QueryFrameExtents();

@@ -28,6 +28,7 @@ class QtBackend final : public Backend {
   ~QtBackend() override;
 
   TextMetrics& Metrics() override { return fonts_; }
+  std::chrono::nanoseconds ThreadTime() override;
   FontCache& Fonts() { return fonts_; }
   ErrorBoxes& Boxes() { return boxes_; }
   AccessibilitySwitch& Accessibility() { return accessibility_; }

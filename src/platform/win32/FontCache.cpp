@@ -74,36 +74,28 @@ const FontCache::Entry& FontCache::Get(const TFont& font) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc_, &metrics);
   SelectObject(dc_, old);
-  Entry& entry = entries_.emplace_back(Entry{font, handle, static_cast<int>(metrics.tmHeight), {}});
-  entry.advances.fill(-1);
-  return *(last_ = &entry);
+  return *(last_ = &entries_.emplace_back(Entry{font, handle, FontMeasures(static_cast<std::int32_t>(metrics.tmHeight))}));
 }
 
 TSize FontCache::TextExtent(const TFont& font, std::string_view text) {
   const Entry& entry = Get(font);
-  int width = 0;
-  for (char c : text) {
-    if (!IsNumberCharacter(c)) {
-      // Other text may kern, so it is measured whole.
-      const std::wstring wide = Widen(text);
-      const HGDIOBJ old = SelectObject(dc_, entry.handle);
-      SIZE size{};
-      GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
-      SelectObject(dc_, old);
-      return {size.cx, entry.height};
-    }
-    int& advance = entry.advances[static_cast<unsigned char>(c)];
-    if (advance < 0) {
-      const wchar_t wide = static_cast<wchar_t>(c);
-      const HGDIOBJ old = SelectObject(dc_, entry.handle);
-      SIZE size{};
-      GetTextExtentPoint32W(dc_, &wide, 1, &size);
-      SelectObject(dc_, old);
-      advance = size.cx;
-    }
-    width += advance;
-  }
-  return {width, entry.height};
+  auto measure = [&](const wchar_t* wide, int length) {
+    const HGDIOBJ old = SelectObject(dc_, entry.handle);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, wide, length, &size);
+    SelectObject(dc_, old);
+    return static_cast<std::int32_t>(size.cx);
+  };
+  return entry.measures.Extent(
+      text,
+      [&](char c) {
+        const wchar_t wide = static_cast<wchar_t>(c);
+        return measure(&wide, 1);
+      },
+      [&](std::string_view whole) {
+        const std::wstring wide = Widen(whole);
+        return measure(wide.c_str(), static_cast<int>(wide.size()));
+      });
 }
 
 int FontCache::ScreenPixelsPerInch() { return SystemPixelsPerInch(); }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <deque>
 #include <string>
 #include <utility>
@@ -12,17 +11,16 @@
 
 namespace win32_backend {
 
-// GDI fonts for the layer's fonts, made once each, and text measured in them. A font whose face is
-// not installed takes the face of the system's message font, at the size asked for. Digits and the
-// minus sign are measured from a table of advances: labels change their numbers on every tick, and
-// a call to GDI per caption would cost more than the tick itself.
+// GDI fonts for the layer's fonts, made once each, and text measured in them (FontMeasures: labels
+// change their numbers on every tick, and a call to GDI per caption would cost more than the tick
+// itself). A font whose face is not installed takes the face of the system's message font, at the
+// size asked for.
 class FontCache final : public TextMetrics {
  public:
   struct Entry {
     TFont font;
     HFONT handle;
-    int height;  // of a line, internal leading included
-    mutable std::array<int, 128> advances;  // -1 until measured
+    FontMeasures measures;  // a line's height with its internal leading
   };
 
   FontCache();

@@ -1,6 +1,7 @@
 #include "FormWnd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,12 @@
 #include "CheckBoxWnd.h"
 #include "ErrorBoxes.h"
 #include "FontCache.h"
+#include "GdiSurface.h"
 #include "Utf16.h"
 #include "platform/CheckBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/FormAccessibility.h"
-#include "platform/RepaintPacing.h"
 
 namespace win32_backend {
 namespace {
@@ -22,13 +23,29 @@ constexpr UINT_PTR kFlushTimer = 1;
 constexpr UINT_PTR kAnnounceTimer = 2;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
-std::int64_t ThreadCpuNs() {
-  FILETIME created, exited, kernel, user;
-  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
-  auto ns = [](const FILETIME& time) {
-    return ((static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 100;
-  };
-  return ns(kernel) + ns(user);
+// A region of at most this many rectangles (one that Windows made, say for an exposure) is painted
+// by its rectangles; a larger one by its bounding box.
+constexpr DWORD kMaxCullRects = 32;
+
+// The parts of the window's update region, before BeginPaint empties it, where it has a few.
+std::vector<TRect> UpdateParts(HWND window) {
+  std::vector<TRect> parts;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (region == nullptr) return parts;
+  if (GetUpdateRgn(window, region, FALSE) == COMPLEXREGION) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<std::byte> data(size);
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, header) == size &&
+        header->rdh.nCount <= kMaxCullRects) {
+      const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+      for (DWORD i = 0; i < header->rdh.nCount; ++i) {
+        parts.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+      }
+    }
+  }
+  DeleteObject(region);
+  return parts;
 }
 
 RECT ToRect(const TRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
@@ -159,8 +176,6 @@ TSize FormWnd::FrameSize() const {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void FormWnd::SetColor(TColor /*color*/) { InvalidateAll(); }
-
 void FormWnd::Show() {
   // The first time, as whoever started the program asked (a shortcut's "minimised", say).
   int show = SW_SHOWNORMAL;
@@ -183,64 +198,29 @@ void FormWnd::Show() {
   ReportBounds();
 }
 
-void FormWnd::Invalidate(const TRect& rect) {
-  if (!dirty_all_) {
-    const RECT added = ToRect(rect);
-    if (IsRectEmpty(&dirty_)) {
-      dirty_ = added;
-    } else {
-      UnionRect(&dirty_, &dirty_, &added);
-    }
+void FormWnd::Repaint(const TRect* rect) {
+  if (rect == nullptr) {
+    InvalidateRect(window_, nullptr, FALSE);
+  } else {
+    const RECT part = ToRect(*rect);
+    InvalidateRect(window_, &part, FALSE);
   }
-  ScheduleFlush();
 }
 
-void FormWnd::InvalidateAll() {
-  dirty_all_ = true;
-  SetRectEmpty(&dirty_);
-  ScheduleFlush();
-}
-
-void FormWnd::ScheduleFlush() {
-  // For changes made outside a tick slice; a slice flushes at its end.
-  if (flush_pending_) return;
-  flush_pending_ = true;
-  SetTimer(window_, kFlushTimer, USER_TIMER_MINIMUM, nullptr);
+void FormWnd::FlushAfter(std::chrono::milliseconds delay) {
+  // Windows rounds a shorter interval up to USER_TIMER_MINIMUM; the timer of the same number
+  // replaces the one before.
+  const auto ms = std::clamp<std::int64_t>(delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  SetTimer(window_, kFlushTimer, static_cast<UINT>(ms), nullptr);
 }
 
 void FormWnd::Flush() {
-  if (!dirty_all_ && IsRectEmpty(&dirty_)) return;
-  using namespace std::chrono;
-  const nanoseconds gap = RepaintPacing::Gap(nanoseconds(paint_cost_ns_));
-  const auto since = steady_clock::now() - painted_;
-  if (since < gap) {
-    flush_pending_ = true;
-    SetTimer(window_, kFlushTimer, static_cast<UINT>(duration_cast<milliseconds>(gap - since).count() + 1), nullptr);
-    return;
-  }
-  if (flush_pending_) KillTimer(window_, kFlushTimer);
-  flush_pending_ = false;
-  InvalidateRect(window_, dirty_all_ ? nullptr : &dirty_, FALSE);
-  SetRectEmpty(&dirty_);
-  dirty_all_ = false;
-}
-
-COLORREF FormWnd::Resolve(TColor color) {
-  switch (color.system) {
-    case TColor::System::BtnFace:
-      return GetSysColor(COLOR_BTNFACE);
-    case TColor::System::WindowText:
-      return GetSysColor(COLOR_WINDOWTEXT);
-    case TColor::System::Window:
-      return GetSysColor(COLOR_WINDOW);
-    case TColor::System::None:
-      break;
-  }
-  return RGB((color.rgb >> 16) & 0xff, (color.rgb >> 8) & 0xff, color.rgb & 0xff);
+  KillTimer(window_, kFlushTimer);
+  form_.FlushRepaint();
 }
 
 HBRUSH FormWnd::Background() {
-  const COLORREF color = Resolve(form_.Color());
+  const COLORREF color = GdiSurface::Resolve(form_.Color());
   if (background_ == nullptr || color != background_color_) {
     if (background_ != nullptr) DeleteObject(background_);
     background_ = CreateSolidBrush(color);
@@ -250,8 +230,9 @@ HBRUSH FormWnd::Background() {
 }
 
 void FormWnd::Paint() {
-  const std::int64_t begin_ns = ThreadCpuNs();
-  const auto begin = std::chrono::steady_clock::now();
+  // The whole repaint, the copy to the screen included, is what the next one is paced by.
+  form_.BeginRepaint();
+  const std::vector<TRect> parts = UpdateParts(window_);
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
   const RECT area = paint.rcPaint;
@@ -274,46 +255,20 @@ void FormWnd::Paint() {
       }
     }
     HDC target = buffer_ != nullptr ? buffer_dc_ : dc;
+    // The buffer holds the painted area from its corner on; the form paints in client coordinates.
     const POINT origin{buffer_ != nullptr ? -area.left : 0, buffer_ != nullptr ? -area.top : 0};
     SetViewportOrgEx(target, origin.x, origin.y, nullptr);
-    const COLORREF background = Resolve(form_.Color());
-    FillRect(target, &area, Background());
-    SetBkColor(target, background);
-    SetBkMode(target, OPAQUE);
-    SetTextAlign(target, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    const TRect clip{area.left, area.top, area.right, area.bottom};
-    const TFont* last_font = nullptr;
-    HGDIOBJ old_font = nullptr;
-    for (const TControl* control : form_.Controls()) {
-      if (control->Windowed() || !control->Visible()) continue;
-      const TRect bounds = control->BoundsRect();
-      if (!bounds.Intersects(clip)) continue;
-      const TFont& tfont = control->Font();
-      if (&tfont != last_font) {
-        const HGDIOBJ previous = SelectObject(target, fonts_.Get(tfont).handle);
-        if (old_font == nullptr) old_font = previous;
-        SetTextColor(target, Resolve(tfont.color));
-        last_font = &tfont;
-      }
-      // A label is opaque: it covers what lies under it in its parent's colour.
-      const RECT rect = ToRect(bounds);
-      const std::wstring caption = Widen(control->Caption());
-      ExtTextOutW(target, rect.left, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, caption.c_str(),
-                  static_cast<UINT>(caption.size()), nullptr);
+    {
+      GdiSurface surface(target, fonts_);
+      form_.PaintWindow(surface, TRect{area.left, area.top, area.right, area.bottom}, parts);
     }
-    if (old_font != nullptr) SelectObject(target, old_font);
     if (buffer_ != nullptr) {
       SetViewportOrgEx(buffer_dc_, 0, 0, nullptr);
       BitBlt(dc, area.left, area.top, width, height, buffer_dc_, 0, 0, SRCCOPY);
     }
   }
   EndPaint(window_, &paint);
-  // The repaint's cost is its processor time, which Windows counts in steps of its scheduler's
-  // tick (15.6 ms by default), so a short repaint may count as a whole step: where the wall time
-  // is less, it stands in.
-  painted_ = std::chrono::steady_clock::now();
-  const auto wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(painted_ - begin).count();
-  paint_cost_ns_ = std::min<std::int64_t>(ThreadCpuNs() - begin_ns, wall_ns);
+  form_.EndRepaint();
 }
 
 void FormWnd::ReportBounds() {
@@ -349,7 +304,7 @@ void FormWnd::FollowDensity(int dpi, const RECT& suggested) {
   form_.ChangeDensity(old_dpi, dpi);
   SetIcons();
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateAll();
+  form_.InvalidateAll();
 }
 
 void FormWnd::SetIcons() {
@@ -424,8 +379,6 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       if (wparam == kFlushTimer) {
-        KillTimer(window_, kFlushTimer);
-        flush_pending_ = false;
         Flush();
         return 0;
       }
@@ -479,7 +432,7 @@ LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       HDC dc = reinterpret_cast<HDC>(wparam);
-      SetBkColor(dc, Resolve(form_.Color()));
+      SetBkColor(dc, GdiSurface::Resolve(form_.Color()));
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(Background());
     }

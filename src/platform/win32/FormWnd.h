@@ -16,11 +16,10 @@ class AccessibleForm;
 class ErrorBoxes;
 class FontCache;
 
-// The window of a form: a top-level window of a window class named after the form's class. It
-// paints the form's windowless controls itself, in the order in which they were given the form as
-// parent, through a buffer, so that nothing flickers, and only the part that changed. It collects
-// the parts that need repainting and paces the repaints: the same rule as the Qt backend's
-// (FormWidget.cpp), beside its constants in FormWnd.cpp.
+// The window of a form: a top-level window of a window class named after the form's class. The form
+// decides what is repainted and when (RepaintPacing.h) and paints its windowless controls through a
+// GdiSurface into a kept buffer, which the window then copies to the screen in one go, so that
+// nothing flickers.
 class FormWnd final : public FormWindow {
  public:
   FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes);
@@ -32,14 +31,12 @@ class FormWnd final : public FormWindow {
   void SetCaption(std::string_view caption) override;
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   TSize FrameSize() const override;
-  void SetColor(TColor color) override;
   int PixelsPerInch() override;
   void Show() override;
-  void Invalidate(const TRect& rect) override;
-  void InvalidateAll() override;
+  void Repaint(const TRect* rect) override;
+  void FlushAfter(std::chrono::milliseconds delay) override;
 
-  // Hands the collected dirty part to Windows, or waits until the pacing allows it. The tick pump
-  // calls it at the end of each slice.
+  // The form's flush (TForm::FlushRepaint), which the tick pump calls at the end of each slice.
   void Flush();
 
   // Called as the window goes.
@@ -48,14 +45,12 @@ class FormWnd final : public FormWindow {
   HWND Handle() const { return window_; }
   TForm& Form() const { return form_; }
   FontCache& Fonts() const { return fonts_; }
-  static COLORREF Resolve(TColor color);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
   void ReportBounds();
-  void ScheduleFlush();
   SIZE OuterSizeAt(int dpi) const;
   void FollowDensity(int dpi, const RECT& suggested);
   void SetIcons();
@@ -68,12 +63,7 @@ class FormWnd final : public FormWindow {
   FontCache& fonts_;
   const ErrorBoxes& boxes_;
   HWND window_ = nullptr;
-  RECT dirty_{};  // what the changes since the last Flush cover, as one rectangle
-  bool dirty_all_ = false;
-  bool flush_pending_ = false;
   bool shown_ = false;
-  std::chrono::steady_clock::time_point painted_{};  // the end of the last repaint
-  std::int64_t paint_cost_ns_ = 0;                  // the processor time that repaint took
   HDC buffer_dc_ = nullptr;
   HBITMAP buffer_ = nullptr;
   SIZE buffer_size_{};

@@ -40,6 +40,15 @@ std::string ExecutableName() {
 Win32Backend::Win32Backend() = default;
 Win32Backend::~Win32Backend() = default;
 
+std::chrono::nanoseconds Win32Backend::ThreadTime() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return {};
+  auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);  // in steps of 100 ns
+}
+
 std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
   auto window = std::make_unique<FormWnd>(form, fonts_, boxes_);
   if (main_window_ == nullptr) {

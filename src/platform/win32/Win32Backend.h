@@ -18,6 +18,7 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
 
   TextMetrics& Metrics() override { return fonts_; }
+  std::chrono::nanoseconds ThreadTime() override;
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
   std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
