@@ -41,6 +41,9 @@ add_custom_command(
   COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.sh ${SATOVI_CONVERT} ${SATOVI_ICON} ${icon_inputs}
   DEPENDS ${icon_inputs} ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.sh
   VERBATIM)
+# A target of its own, so that programs made in other folders (the test twins) wait for the icon
+# rather than look for a rule to make it there.
+add_custom_target(satovi_icon DEPENDS ${SATOVI_ICON})
 set(SATOVI_MANIFEST ${PROJECT_SOURCE_DIR}/resources/windows/satovi.manifest)
 configure_file(resources/windows/satovi.rc.in ${CMAKE_CURRENT_BINARY_DIR}/satovi.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/satovi.rc PROPERTIES OBJECT_DEPENDS
@@ -51,6 +54,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/satovi.rc PROPERTIES OBJ
 function(satovi_windows_program target unit)
   add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${CMAKE_BINARY_DIR}/satovi.rc)
   target_link_libraries(${target} PRIVATE ${unit} satovi_win32)
+  add_dependencies(${target} satovi_icon)
   # Room for a stack of nested error boxes, each a level of message loops.
   target_link_options(${target} PRIVATE -Wl,--stack,16777216)
 endfunction()

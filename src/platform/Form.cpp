@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "Canvas.h"
 #include "ProgramServices.h"
@@ -110,6 +111,12 @@ void TForm::ChangeDensity(int from_ppi, int to_ppi) {
   const auto [numerator, denominator] = DensityScale(from_ppi, to_ppi);
   ChangeFont([&](TFont& font) { font.height = MulDiv(font.height, to_ppi, from_ppi); });
   ScaleControls(numerator, denominator);
+  // The labels made from now on are placed for the layout as it is scaled now.
+  const int from_stored = scale_numerator_ * numerator;
+  const int to_stored = scale_denominator_ * denominator;
+  const int common = std::gcd(from_stored, to_stored);
+  scale_numerator_ = from_stored / common;
+  scale_denominator_ = to_stored / common;
 }
 
 TSize TForm::ClientSizeAtDensity(TSize client, int from_ppi, int to_ppi) const {

@@ -197,6 +197,19 @@ TEST(Form1DensityTest, TheWindowsDensityRulesAndAChangeScalesBothWays) {
   EXPECT_EQ(Form1->Label1->Font().height, -21);
   EXPECT_EQ(Form1->CheckBox1->BoundsRect(), (TRect{31, 615, 31 + 187, 615 + 33}));
   EXPECT_EQ(Form1->ClientSizeAtDensity({1075, 669}, 192, 96), (TSize{559, 348}));
+  {
+    // The window takes the size asked for, in a frame of that density; a label placed after the
+    // change at the farthest place the generator draws stays above the row of Label1 and CheckBox1.
+    Form1->WindowBoundsChanged(Form1->Left(), Form1->Top(), 1075 + 16, 669 + 62);
+    auto* farthest = new TLabel(Form1);
+    farthest->SetCaption("12345");
+    farthest->SetLeft(Form1->Width() - 51);
+    farthest->SetTop(Form1->Height() - 101);
+    farthest->SetParent(Form1);
+    EXPECT_LE(farthest->BoundsRect().bottom, Form1->Label1->Top());
+    EXPECT_LE(farthest->BoundsRect().right, 1075);
+    farthest->SetVisible(false);
+  }
   Form1->ChangeDensity(192, 96);
   EXPECT_EQ(Form1->Font().height, -11);
   EXPECT_EQ(Form1->Label1->Font().height, -11);
