@@ -84,3 +84,71 @@ std::string FormAccessibility::DescriptionOf(const TForm& form, const TControl& 
   if (describe_grouped != nullptr && InRunTimeGroup(form, control)) return describe_grouped(control);
   return {};
 }
+
+const TControl* FormAccessibility::PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y,
+                                                    std::size_t* position) const {
+  const TRect pixel{x, y, x + 1, y + 1};
+  const std::vector<TControl*>& controls = form.Controls();
+  for (std::size_t i = controls.size(); i-- > 0;) {
+    const TControl& control = *controls[i];
+    if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
+    if (position != nullptr) *position = i;
+    return &control;
+  }
+  return nullptr;
+}
+
+TRect FormAccessibility::GroupBounds(const TForm& form) const {
+  TRect bounds{};
+  bool any = false;
+  for (const TControl* control : form.Controls()) {
+    if (!control->Visible() || !InRunTimeGroup(form, *control)) continue;
+    const TRect box = control->BoundsRect();
+    if (box.Empty()) continue;
+    bounds = any ? TRect{std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
+                         std::max(bounds.bottom, box.bottom)}
+                 : box;
+    any = true;
+  }
+  return bounds;
+}
+
+FormAnnouncements::FormAnnouncements(const TForm& form)
+    : form_(form), accessibility_(FormAccessibility::Of(form)), seen_controls_(form.Controls().size()) {
+  for (const TControl* control : accessibility_.UngroupedControls(form_)) captions_.emplace_back(control, control->Caption());
+  group_name_ = accessibility_.GroupName(form_);
+}
+
+FormAnnouncements::Changes FormAnnouncements::Take() {
+  Changes changes;
+  std::vector<std::pair<const TControl*, std::string>> now;
+  for (const TControl* control : accessibility_.UngroupedControls(form_)) {
+    // Mostly in the same order as last time.
+    const std::size_t k = now.size();
+    const auto before = k < captions_.size() && captions_[k].first == control
+                            ? captions_.begin() + static_cast<std::ptrdiff_t>(k)
+                            : std::find_if(captions_.begin(), captions_.end(), [&](const auto& entry) { return entry.first == control; });
+    now.emplace_back(control, control->Caption());
+    if (before == captions_.end() || before->second == control->Caption() || !control->Visible()) continue;
+    changes.captions.push_back({control, std::move(before->second)});
+  }
+  captions_ = std::move(now);
+
+  if (!accessibility_.run_time_group.empty()) {
+    std::string name = accessibility_.GroupName(form_);
+    if (name != group_name_) {
+      changes.group_renamed = true;
+      group_name_ = std::move(name);
+    }
+    return changes;
+  }
+  // Without a group, a new windowless control is one of the window's own children. The program
+  // only ever adds controls, at the end of the form's list; should the list have shrunk, what
+  // stands past the old end now is still new.
+  const std::vector<TControl*>& controls = form_.Controls();
+  for (std::size_t i = std::min(seen_controls_, controls.size()); i < controls.size(); ++i) {
+    if (!controls[i]->Windowed()) changes.added.push_back(controls[i]);
+  }
+  seen_controls_ = controls.size();
+  return changes;
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AccessibleRole.h"
+#include "Graphics.h"
 
 class TControl;
 class TForm;
@@ -79,6 +82,51 @@ struct FormAccessibility {
   // what describe_grouped says; empty when neither says anything.
   std::string DescriptionOf(const TForm& form, const TControl& control) const;
 
+  // What a hit test finds at a point of the form's client area: the visible windowless control
+  // the form painted last there (newer controls lie over older ones), whether in the group or
+  // not; null where none is. The system's own widgets lie over everything the form paints, so a
+  // backend asks those first. position, when given, is set to where it stands in the form's list.
+  const TControl* PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y, std::size_t* position = nullptr) const;
+  // Where the group lies on the form: the union of its visible controls' bounds, so that the
+  // controls outside it (the status line, the check box) mostly lie outside it too; empty while
+  // it holds none.
+  TRect GroupBounds(const TForm& form) const;
+
  private:
   bool Names(const TForm& form, std::string_view name) const;
+};
+
+// What a backend tells readers has changed on a form, asked FormAccessibility::kAnnouncementsPerSecond
+// times a second while a reader listens: the new caption of each visible windowless control
+// outside the group (the status line's count), the group's new name (how many controls it holds
+// and what they show), and without a group each windowless control added since. The group's
+// controls' own captions, thousands of which change at once, are read when a reader asks and
+// never told. A reader keeps a copy of each name it has read and refreshes it from these.
+class FormAnnouncements {
+ public:
+  struct CaptionChange {
+    const TControl* control = nullptr;
+    std::string before;
+  };
+  struct Changes {
+    std::vector<CaptionChange> captions;
+    bool group_renamed = false;
+    std::vector<const TControl*> added;
+  };
+
+  // Takes note of what the form shows now, which a reader finds when it looks: only what changes
+  // from now on is told.
+  explicit FormAnnouncements(const TForm& form);
+
+  // What changed since the last call (or since construction).
+  Changes Take();
+  // The group's name as last told; empty without a group.
+  const std::string& GroupName() const { return group_name_; }
+
+ private:
+  const TForm& form_;
+  const FormAccessibility& accessibility_;
+  std::vector<std::pair<const TControl*, std::string>> captions_;  // as last told
+  std::string group_name_;
+  std::size_t seen_controls_ = 0;  // the length of the form's list of controls when last told
 };

@@ -44,18 +44,12 @@ bool AccessibleLabelGroup::Holds(std::size_t position) const {
 }
 
 QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
-  // The form paints newer controls over older ones.
+  // The topmost control there, when it is one of the group's: where the status line lies over a
+  // label, the hit test finds the status line, from the window.
   const QPoint local = window_.mapFromGlobal(QPoint(x, y));
-  const TRect pixel{local.x(), local.y(), local.x() + 1, local.y() + 1};
-  const std::vector<TControl*>& controls = form_.Controls();
-  Index(false);
-  for (std::size_t i = controls.size(); i-- > 0;) {
-    const TControl& control = *controls[i];
-    if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
-    if (std::binary_search(outside_.begin(), outside_.end(), i)) continue;
-    return Label(control, i);
-  }
-  return nullptr;
+  std::size_t position = 0;
+  const TControl* control = form_window_.Accessibility().PaintedControlAt(form_, local.x(), local.y(), &position);
+  return control != nullptr && Holds(position) ? Label(*control, position) : nullptr;
 }
 
 QString AccessibleLabelGroup::Name() const { return ToQString(form_window_.Accessibility().GroupName(form_)); }
@@ -74,21 +68,8 @@ QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
 QAccessible::Role AccessibleLabelGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
 
 QRect AccessibleLabelGroup::rect() const {
-  // Where its labels are, so that the status line and the check box lie outside it.
-  const std::vector<TControl*>& controls = form_.Controls();
-  Index(false);
-  TRect bounds{};
-  bool any = false;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const TControl& control = *controls[i];
-    if (control.Windowed() || !control.Visible() || std::binary_search(outside_.begin(), outside_.end(), i)) continue;
-    const TRect box = control.BoundsRect();
-    bounds = any ? TRect{std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
-                         std::max(bounds.bottom, box.bottom)}
-                 : box;
-    any = true;
-  }
-  if (!any) return {};
+  const TRect bounds = form_window_.Accessibility().GroupBounds(form_);
+  if (bounds.Empty()) return {};
   const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
   const auto clamp = [](std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); };
   return QRect(clamp(std::int64_t{origin.x()} + bounds.left), clamp(std::int64_t{origin.y()} + bounds.top),
