@@ -28,19 +28,22 @@ echo "ok: the first box heard: alert $title, Not enough timers available"
 wait_for 60 sh -c "[ \"\$(xdotool search --name '^$title\$' 2>/dev/null | wc -l)\" -ge 100 ]" || fail "100 boxes did not open"
 echo "ok: 100 boxes open"
 
+# press WHAT PATTERN XDOTOOL-ARGS...: the key, and how soon Orca said PATTERN
 press() {
-  local pattern="$1" since said
-  shift
+  local what="$1" pattern="$2" since said
+  shift 2
+  # Orca takes a key pressed again within its double-press interval as the pair.
+  sleep 1
   since="$(sr_now)"
   xdotool "$@"
-  said="$(sr_said_since "$since" "$pattern" $limit)" || { show_said; fail "no \"$pattern\" after xdotool $*"; }
-  awk -v s="$since" -v t="${said%% *}" 'BEGIN { printf "%.2f s", t - s }'
+  said="$(sr_said_since "$since" "$pattern" $limit)" || { show_said; fail "$what: no \"$pattern\" after xdotool $*"; }
+  echo "ok: $what: \"${said#* }\" after $(awk -v s="$since" -v t="${said%% *}" 'BEGIN { printf "%.2f s", t - s }')"
 }
-echo "ok: where am I: $(press 'OK push button' key KP_Enter)"
-echo "ok: title: $(press "$title" keydown Insert key KP_Enter keyup Insert)"
-echo "ok: status bar: $(press 'Default button' keydown Insert key KP_Enter key KP_Enter keyup Insert)"
-echo "ok: flat review: $(press 'OK' key KP_8)"
-echo "ok: Space: $(press 'space' key space)"
+press "where am I" 'OK push button' key KP_Enter
+press "title" "$title" keydown Insert key KP_Enter keyup Insert
+press "status bar" 'Default button' keydown Insert key KP_Enter key KP_Enter keyup Insert
+press "flat review" 'OK' key KP_8
+press "Space" 'space' key space
 # Orca prunes its queue while more than 50 events wait in it; then it answers nothing for as long.
 if grep -q 'FLOOD' "$work/orca-debug.txt"; then
   grep -m3 'FLOOD' "$work/orca-debug.txt"
