@@ -1,6 +1,7 @@
 #include "FormAccessibility.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "Form.h"
@@ -67,21 +68,48 @@ std::vector<CaptionCount> FormAccessibility::GroupCaptions(const TForm& form, st
   return captions;
 }
 
+std::string_view FormAccessibility::UserLocale() {
+  // As the C library chooses the language of its messages.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+ReaderWords FormAccessibility::Words() const { return WordsFor(UserLocale()); }
+
+ReaderWords FormAccessibility::WordsFor(std::string_view locale) const {
+  // "sr_RS.UTF-8@latin": the language is what comes before the territory, the code set and the
+  // modifier.
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  const auto first_subtag = [](std::string_view tag) { return tag.substr(0, tag.find('-')); };
+  for (const ReaderWords& words : translations) {
+    if (!language.empty() && first_subtag(words.language) == language) return words;
+  }
+  return ReaderWords{words_language, run_time_group, group_description, descriptions, thousands_separator};
+}
+
 std::string FormAccessibility::GroupName(const TForm& form) const {
-  std::string name(run_time_group);
+  const ReaderWords words = Words();
+  std::string name(words.run_time_group);
   if (name.empty() || summarize_group == nullptr) return name;
   std::size_t controls = 0;
   const std::vector<CaptionCount> captions = GroupCaptions(form, &controls);
-  const std::string summary = summarize_group(form, controls, captions);
+  const std::string summary = summarize_group(form, controls, captions, words);
   if (!summary.empty()) name += ": " + summary;
   return name;
 }
 
 std::string FormAccessibility::DescriptionOf(const TForm& form, const TControl& control) const {
-  for (const AccessibleDescriptionBinding& row : descriptions) {
-    if (row.name == control.Name()) return std::string(row.description);
+  const ReaderWords words = Words();
+  // A row the translation lacks is said in the first language.
+  for (const auto table : {words.descriptions, descriptions}) {
+    for (const AccessibleDescriptionBinding& row : table) {
+      if (row.name == control.Name()) return std::string(row.description);
+    }
   }
-  if (describe_grouped != nullptr && InRunTimeGroup(form, control)) return describe_grouped(control);
+  if (describe_grouped != nullptr && InRunTimeGroup(form, control)) return describe_grouped(control, words);
   return {};
 }
 

@@ -26,6 +26,17 @@ struct AccessibleDescriptionBinding {
   std::string_view description;
 };
 
+// The words a form class adds for a reader (the group's name and description, the controls'
+// descriptions, and how its summary groups thousands) in one more language than its first.
+struct ReaderWords {
+  // A BCP 47 tag: "sr-Latn", "hr". Its first subtag is matched against the user's locale.
+  std::string_view language;
+  std::string_view run_time_group;
+  std::string_view group_description;
+  std::span<const AccessibleDescriptionBinding> descriptions;
+  char thousands_separator = ',';
+};
+
 // How many controls of the group show one caption.
 struct CaptionCount {
   std::string caption;
@@ -52,11 +63,19 @@ struct FormAccessibility {
   // The language of the captions the form's windowless controls show, as a BCP 47 tag; empty
   // when not said.
   std::string_view language{};
-  // What the group holds, said after its name: its number of controls and their captions, most
-  // shown first. Null: the group's name alone.
-  std::string (*summarize_group)(const TForm& form, std::size_t controls, std::span<const CaptionCount> captions) = nullptr;
-  // The description of a control of the group. Null: none.
-  std::string (*describe_grouped)(const TControl& control) = nullptr;
+  // What the group holds, said after its name, in the words given: its number of controls and
+  // their captions, most shown first. Null: the group's name alone.
+  std::string (*summarize_group)(const TForm& form, std::size_t controls, std::span<const CaptionCount> captions,
+                                 const ReaderWords& words) = nullptr;
+  // The description of a control of the group, in the words given. Null: none.
+  std::string (*describe_grouped)(const TControl& control, const ReaderWords& words) = nullptr;
+  // The language of the words above (run_time_group, the descriptions), and how they group
+  // thousands; English unless said.
+  std::string_view words_language = "en";
+  char thousands_separator = ',';
+  // The same words in other languages; a reader gets those of the user's locale, or the words
+  // above where the class has none in it.
+  std::span<const ReaderWords> translations{};
 
   // What the form's class says, or nothing at all for a class that says nothing.
   static const FormAccessibility& Of(const TForm& form);
@@ -64,6 +83,14 @@ struct FormAccessibility {
   // How often, at most, a backend tells readers what changed on a form outside the group (the
   // status line's new text, say): the changes of each interval go out together.
   static constexpr int kAnnouncementsPerSecond = 4;
+
+  // The words for a reader in the language of the user's locale (LC_ALL, LC_MESSAGES, LANG, the
+  // first that is set), where the class has them; otherwise those it gives first.
+  ReaderWords Words() const;
+  // The same for a locale name as the C library spells it: "sr_RS.UTF-8@latin", "hr_HR", "C".
+  ReaderWords WordsFor(std::string_view locale) const;
+  // The user's locale name from the environment, empty where none is set.
+  static std::string_view UserLocale();
 
   // The role of a windowless control of the form; Text unless the table names another.
   AccessibleRole RoleOf(const TControl& control) const;
@@ -76,6 +103,8 @@ struct FormAccessibility {
   // The group's name with its summary: "Labels: 1,571 numbers, all 1571". Reads every control of
   // the group, so it is for when a reader asks.
   std::string GroupName(const TForm& form) const;
+  // What the group holds, in the user's language.
+  std::string_view GroupDescription() const { return Words().group_description; }
   // The captions the group's controls show, with how many show each: most first, then by caption.
   std::vector<CaptionCount> GroupCaptions(const TForm& form, std::size_t* controls) const;
   // What a control is for: its row in the table of descriptions, or for a control of the group

@@ -134,7 +134,7 @@ TEST(FormClassAccessibilityTest, AHitTestFindsTheTopmostPaintedControlAndTheGrou
 // visible control outside the group with the caption it replaced, the group's name when it says
 // something new, and without a group each control added; never a caption of the group's.
 TEST(FormClassAccessibilityTest, AnnouncementsTellWhatChangedOutsideTheGroupAndTheGroupsNewName) {
-  const auto summarize = [](const TForm&, std::size_t controls, std::span<const CaptionCount>) {
+  const auto summarize = [](const TForm&, std::size_t controls, std::span<const CaptionCount>, const ReaderWords&) {
     return std::to_string(controls) + " numbers";
   };
   const FormAccessibility summarized{.roles = kRoles, .run_time_group = "Numbers", .summarize_group = summarize};

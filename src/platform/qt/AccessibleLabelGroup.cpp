@@ -59,7 +59,7 @@ QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
     case QAccessible::Name:
       return Name();
     case QAccessible::Description:
-      return ToQString(form_window_.Accessibility().group_description);
+      return ToQString(form_window_.Accessibility().GroupDescription());
     default:
       return {};
   }

@@ -86,7 +86,7 @@ HRESULT AccessibleGroup::get_accDescription(VARIANT child, BSTR* description) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   const TForm& form = Window()->Form();
   const FormAccessibility& accessibility = FormAccessibility::Of(form);
-  if (IsSelf(child)) return ToBstr(accessibility.group_description, description);
+  if (IsSelf(child)) return ToBstr(accessibility.GroupDescription(), description);
   const TControl* control = Control(child);
   return control != nullptr ? ToBstr(accessibility.DescriptionOf(form, *control), description) : E_INVALIDARG;
 }
