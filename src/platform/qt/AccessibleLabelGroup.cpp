@@ -1,5 +1,6 @@
 #include "AccessibleLabelGroup.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -52,7 +53,57 @@ QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
   return control != nullptr && Holds(position) ? Label(*control, position) : nullptr;
 }
 
-QString AccessibleLabelGroup::Name() const { return ToQString(form_window_.Accessibility().GroupName(form_)); }
+QString AccessibleLabelGroup::Name() const {
+  name_ = ToQString(form_window_.Accessibility().GroupName(form_));
+  name_read_.start();
+  return name_;
+}
+
+QString AccessibleLabelGroup::TextName() const {
+  // A reader reading the text asks for it a character or a line at a time, within a few
+  // milliseconds; the count it reads may be that much older.
+  constexpr qint64 kReadAgainAfterMs = 50;
+  return name_read_.isValid() && name_read_.elapsed() < kReadAgainAfterMs ? name_ : Name();
+}
+
+void* AccessibleLabelGroup::interface_cast(QAccessible::InterfaceType type) {
+  return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+}
+
+QString AccessibleLabelGroup::text(int start, int end) const {
+  const QString name = TextName();
+  start = std::clamp(start, 0, static_cast<int>(name.size()));
+  end = std::clamp(end, start, static_cast<int>(name.size()));
+  return name.mid(start, end - start);
+}
+
+QRect AccessibleLabelGroup::characterRect(int offset) const {
+  const QString name = TextName();
+  if (offset < 0 || offset >= name.size()) return {};
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  return QRect(whole.left() + metrics.horizontalAdvance(name.left(offset)), whole.top(),
+               metrics.horizontalAdvance(name.at(offset)), metrics.height());
+}
+
+int AccessibleLabelGroup::offsetAtPoint(const QPoint& point) const {
+  const QString name = TextName();
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  if (point.y() < whole.top() || point.y() >= whole.top() + metrics.height()) return -1;
+  for (int offset = 0, x = whole.left(); offset < name.size(); ++offset) {
+    const int width = metrics.horizontalAdvance(name.at(offset));
+    if (point.x() >= x && point.x() < x + width) return offset;
+    x += width;
+  }
+  return -1;
+}
+
+QString AccessibleLabelGroup::attributes(int /*offset*/, int* start, int* end) const {
+  *start = 0;
+  *end = characterCount();
+  return QStringLiteral("language:") + ToQString(form_window_.Accessibility().Words().language) + u';';
+}
 
 QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
   switch (kind) {
