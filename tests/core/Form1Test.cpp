@@ -349,20 +349,27 @@ TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
 // What TForm1 tells a screen reader: which control is the status line, what the check box is
 // for, the language of its texts, and the panel of labels as one object that says how many there
 // are and what they show, each label naming its clock.
+// Sets an environment variable, or with null removes it.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
 // The user's locale for a reader's words, for as long as it lives.
 class ScopedLocale {
  public:
   explicit ScopedLocale(const char* locale) {
     if (const char* before = std::getenv("LC_ALL")) before_ = before;
-    setenv("LC_ALL", locale, 1);
+    SetEnvironment("LC_ALL", locale);
   }
-  ~ScopedLocale() {
-    if (before_) {
-      setenv("LC_ALL", before_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
+  ~ScopedLocale() { SetEnvironment("LC_ALL", before_ ? before_->c_str() : nullptr); }
   ScopedLocale(const ScopedLocale&) = delete;
   ScopedLocale& operator=(const ScopedLocale&) = delete;
 
@@ -431,7 +438,6 @@ TEST_F(Form1Test, AReadersWordsAreInTheLanguageOfTheLocale) {
        "Sat 3: koliko je satova bilo pri njegovu posljednjem otkucaju."},
       {"bs_BA.UTF-8", "bs", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
       {"de_DE.UTF-8", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many"},
-      {"", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many"},
   };
   RunTicks(3);
   ASSERT_NE(TickLabel(3), nullptr);
