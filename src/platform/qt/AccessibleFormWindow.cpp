@@ -94,7 +94,7 @@ QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
   const TControl* control = accessibility_.PaintedControlAt(form_, local.x(), local.y(), &position);
   if (control == nullptr) return nullptr;
   AccessibleLabelGroup* labels = Labels();
-  return labels != nullptr && labels->Holds(position) ? labels : Ungrouped(*control);
+  return labels != nullptr && accessibility_.InRunTimeGroup(form_, *control) ? labels : Ungrouped(*control);
 }
 
 }  // namespace qt_backend

@@ -26,31 +26,14 @@ QWindow* AccessibleLabelGroup::window() const { return form_window_.window(); }
 
 QAccessibleInterface* AccessibleLabelGroup::parent() const { return &form_window_; }
 
-void AccessibleLabelGroup::Index(bool force) const {
-  const std::vector<TControl*>& controls = form_.Controls();
-  if (!force && controls.size() == indexed_size_) return;
-  const std::vector<const TControl*> named = form_window_.Accessibility().UngroupedControls(form_);
-  outside_.clear();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->Windowed() || std::find(named.begin(), named.end(), controls[i]) != named.end()) {
-      outside_.push_back(i);
-    }
-  }
-  indexed_size_ = controls.size();
-}
-
-bool AccessibleLabelGroup::Holds(std::size_t position) const {
-  Index(false);
-  return position < form_.Controls().size() && !std::binary_search(outside_.begin(), outside_.end(), position);
-}
-
 QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
   // The topmost control there, when it is one of the group's: where the status line lies over a
   // label, the hit test finds the status line, from the window.
   const QPoint local = window_.mapFromGlobal(QPoint(x, y));
   std::size_t position = 0;
   const TControl* control = form_window_.Accessibility().PaintedControlAt(form_, local.x(), local.y(), &position);
-  return control != nullptr && Holds(position) ? Label(*control, position) : nullptr;
+  return control != nullptr && form_window_.Accessibility().InRunTimeGroup(form_, *control) ? Label(*control, position)
+                                                                                          : nullptr;
 }
 
 QString AccessibleLabelGroup::Name() const {

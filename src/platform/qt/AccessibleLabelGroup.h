@@ -60,8 +60,6 @@ class AccessibleLabelGroup final : public QAccessibleInterface, public QAccessib
   void scrollToSubstring(int /*start*/, int /*end*/) override {}
   QString attributes(int offset, int* start, int* end) const override;
 
-  // Whether the control at that position in the form's list is one of the group's labels.
-  bool Holds(std::size_t position) const;
   // The name a reader reads, with the group's summary.
   QString Name() const;
   // The interface of the label at that position in the form's list.
@@ -70,16 +68,10 @@ class AccessibleLabelGroup final : public QAccessibleInterface, public QAccessib
  private:
   // The name, read again only when the last reading is older than a reader's run of requests.
   QString TextName() const;
-  // Notes where the controls outside the group stand, when the list has changed since last time.
-  void Index(bool force) const;
 
   AccessibleFormWindow& form_window_;
   QWidget& window_;
   const TForm& form_;
-  // Positions of the controls outside the group (the windowed ones and those the form's class
-  // names), ascending. They are few, and all else in the form's list is a label of the group.
-  mutable std::vector<std::size_t> outside_;
-  mutable std::size_t indexed_size_ = SIZE_MAX;
   mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;
   // The name reads every label: a reader's requests for its text in one go share one reading.
   mutable QString name_;
