@@ -90,8 +90,7 @@ QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
     if (widget != nullptr && !widget->state().invisible && widget->rect().contains(point)) return widget;
   }
   const QPoint local = Window().mapFromGlobal(point);
-  std::size_t position = 0;
-  const TControl* control = accessibility_.PaintedControlAt(form_, local.x(), local.y(), &position);
+  const TControl* control = accessibility_.PaintedControlAt(form_, local.x(), local.y());
   if (control == nullptr) return nullptr;
   AccessibleLabelGroup* labels = Labels();
   return labels != nullptr && accessibility_.InRunTimeGroup(form_, *control) ? labels : Ungrouped(*control);
