@@ -68,21 +68,30 @@ std::vector<CaptionCount> FormAccessibility::GroupCaptions(const TForm& form, st
   return captions;
 }
 
+namespace {
+std::string& SystemLocale() {
+  static std::string locale;
+  return locale;
+}
+}  // namespace
+
+void FormAccessibility::SetSystemLocale(std::string_view locale) { SystemLocale() = locale; }
+
 std::string_view FormAccessibility::UserLocale() {
   // As the C library chooses the language of its messages.
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') return value;
   }
-  return {};
+  return SystemLocale();
 }
 
 ReaderWords FormAccessibility::Words() const { return WordsFor(UserLocale()); }
 
 ReaderWords FormAccessibility::WordsFor(std::string_view locale) const {
-  // "sr_RS.UTF-8@latin": the language is what comes before the territory, the code set and the
-  // modifier.
-  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  // "sr_RS.UTF-8@latin", "sr-Latn-RS": the language is what comes before the script, the
+  // territory, the code set and the modifier.
+  const std::string_view language = locale.substr(0, locale.find_first_of("-_.@"));
   const auto first_subtag = [](std::string_view tag) { return tag.substr(0, tag.find('-')); };
   for (const ReaderWords& words : translations) {
     if (!language.empty() && first_subtag(words.language) == language) return words;

@@ -89,8 +89,12 @@ struct FormAccessibility {
   ReaderWords Words() const;
   // The same for a locale name as the C library spells it: "sr_RS.UTF-8@latin", "hr_HR", "C".
   ReaderWords WordsFor(std::string_view locale) const;
-  // The user's locale name from the environment, empty where none is set.
+  // The user's locale name from the environment, or where none is set there the system's, as its
+  // backend gave it ("sr-Latn-RS" on Windows); empty where neither says.
   static std::string_view UserLocale();
+  // Where the platform keeps the user's locale elsewhere than in the environment, its backend
+  // gives it here at the start.
+  static void SetSystemLocale(std::string_view locale);
 
   // The role of a windowless control of the form; Text unless the table names another.
   AccessibleRole RoleOf(const TControl& control) const;

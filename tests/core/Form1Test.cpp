@@ -438,6 +438,8 @@ TEST_F(Form1Test, AReadersWordsAreInTheLanguageOfTheLocale) {
        "Sat 3: koliko je satova bilo pri njegovu posljednjem otkucaju."},
       {"bs_BA.UTF-8", "bs", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
       {"de_DE.UTF-8", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many"},
+      {"sr-Latn-RS", "sr-Latn", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
+      {"hr-HR", "hr", "Oznake: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
   };
   RunTicks(3);
   ASSERT_NE(TickLabel(3), nullptr);

@@ -123,7 +123,9 @@ TEST(FormClassAccessibilityTest, AHitTestFindsTheTopmostPaintedControlAndTheGrou
   for (const Row& row : rows) {
     std::size_t position = 99;
     EXPECT_EQ(said.PaintedControlAt(*form, row.x, row.y, &position), row.found) << row.x << "," << row.y;
-    if (row.found != nullptr) EXPECT_EQ(position, row.position) << row.x << "," << row.y;
+    if (row.found != nullptr) {
+      EXPECT_EQ(position, row.position) << row.x << "," << row.y;
+    }
   }
   EXPECT_EQ(said.GroupBounds(*form), (TRect{10, 10, 110, 33})) << "the two visible labels, not the status line";
   hidden->SetVisible(true);
@@ -159,9 +161,13 @@ TEST(FormClassAccessibilityTest, AnnouncementsTellWhatChangedOutsideTheGroupAndT
     ASSERT_EQ(changes.captions.size(), grouped ? 1u : 2u) << form_class->name;
     EXPECT_EQ(changes.captions[0].control, status);
     EXPECT_EQ(changes.captions[0].before, "one");
-    if (!grouped) EXPECT_EQ(changes.captions[1].control, run) << "without a group, a run-time label is told too";
+    if (!grouped) {
+      EXPECT_EQ(changes.captions[1].control, run) << "without a group, a run-time label is told too";
+    }
     EXPECT_EQ(changes.group_renamed, grouped);
-    if (grouped) EXPECT_EQ(announcements.GroupName(), "Numbers: 2 numbers");
+    if (grouped) {
+      EXPECT_EQ(announcements.GroupName(), "Numbers: 2 numbers");
+    }
     EXPECT_EQ(changes.added, grouped ? std::vector<const TControl*>{} : std::vector<const TControl*>{added});
 
     run->SetCaption("8");  // a group's caption: the summary says nothing new
