@@ -35,6 +35,12 @@ class ErrorStorm {
     return nullptr;
   }
 
+  // A counted box shows its new count at most this often, and a screen reader, which hears the
+  // storm's first box as an alert, is told the rest no more often than that: a box's text that
+  // changes ten times a second, or boxes that open and take the focus ten times a second, flood a
+  // reader's queue of events and leave it silent while the storm lasts.
+  static constexpr std::int64_t kCountShownEveryMs = 1000;
+
   // The text of a box that stands for repeats of its error as well: "Not enough timers available.
   // (and 1,234 more)".
   static std::string WithRepeats(std::string_view text, std::int64_t repeats);

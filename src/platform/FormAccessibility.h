@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AccessibleRole.h"
+#include "Graphics.h"
 
 class TControl;
 class TForm;
@@ -21,6 +24,17 @@ struct AccessibleRoleBinding {
 struct AccessibleDescriptionBinding {
   std::string_view name;
   std::string_view description;
+};
+
+// The words a form class adds for a reader (the group's name and description, the controls'
+// descriptions, and how its summary groups thousands) in one more language than its first.
+struct ReaderWords {
+  // A BCP 47 tag: "sr-Latn", "hr". Its first subtag is matched against the user's locale.
+  std::string_view language;
+  std::string_view run_time_group;
+  std::string_view group_description;
+  std::span<const AccessibleDescriptionBinding> descriptions;
+  char thousands_separator = ',';
 };
 
 // How many controls of the group show one caption.
@@ -49,11 +63,19 @@ struct FormAccessibility {
   // The language of the captions the form's windowless controls show, as a BCP 47 tag; empty
   // when not said.
   std::string_view language{};
-  // What the group holds, said after its name: its number of controls and their captions, most
-  // shown first. Null: the group's name alone.
-  std::string (*summarize_group)(const TForm& form, std::size_t controls, std::span<const CaptionCount> captions) = nullptr;
-  // The description of a control of the group. Null: none.
-  std::string (*describe_grouped)(const TControl& control) = nullptr;
+  // What the group holds, said after its name, in the words given: its number of controls and
+  // their captions, most shown first. Null: the group's name alone.
+  std::string (*summarize_group)(const TForm& form, std::size_t controls, std::span<const CaptionCount> captions,
+                                 const ReaderWords& words) = nullptr;
+  // The description of a control of the group, in the words given. Null: none.
+  std::string (*describe_grouped)(const TControl& control, const ReaderWords& words) = nullptr;
+  // The language of the words above (run_time_group, the descriptions), and how they group
+  // thousands; English unless said.
+  std::string_view words_language = "en";
+  char thousands_separator = ',';
+  // The same words in other languages; a reader gets those of the user's locale, or the words
+  // above where the class has none in it.
+  std::span<const ReaderWords> translations{};
 
   // What the form's class says, or nothing at all for a class that says nothing.
   static const FormAccessibility& Of(const TForm& form);
@@ -61,6 +83,18 @@ struct FormAccessibility {
   // How often, at most, a backend tells readers what changed on a form outside the group (the
   // status line's new text, say): the changes of each interval go out together.
   static constexpr int kAnnouncementsPerSecond = 4;
+
+  // The words for a reader in the language of the user's locale (LC_ALL, LC_MESSAGES, LANG, the
+  // first that is set), where the class has them; otherwise those it gives first.
+  ReaderWords Words() const;
+  // The same for a locale name as the C library spells it: "sr_RS.UTF-8@latin", "hr_HR", "C".
+  ReaderWords WordsFor(std::string_view locale) const;
+  // The user's locale name from the environment, or where none is set there the system's, as its
+  // backend gave it ("sr-Latn-RS" on Windows); empty where neither says.
+  static std::string_view UserLocale();
+  // Where the platform keeps the user's locale elsewhere than in the environment, its backend
+  // gives it here at the start.
+  static void SetSystemLocale(std::string_view locale);
 
   // The role of a windowless control of the form; Text unless the table names another.
   AccessibleRole RoleOf(const TControl& control) const;
@@ -73,12 +107,59 @@ struct FormAccessibility {
   // The group's name with its summary: "Labels: 1,571 numbers, all 1571". Reads every control of
   // the group, so it is for when a reader asks.
   std::string GroupName(const TForm& form) const;
+  // What the group holds, in the user's language.
+  std::string_view GroupDescription() const { return Words().group_description; }
   // The captions the group's controls show, with how many show each: most first, then by caption.
   std::vector<CaptionCount> GroupCaptions(const TForm& form, std::size_t* controls) const;
   // What a control is for: its row in the table of descriptions, or for a control of the group
   // what describe_grouped says; empty when neither says anything.
   std::string DescriptionOf(const TForm& form, const TControl& control) const;
 
+  // What a hit test finds at a point of the form's client area: the visible windowless control
+  // the form painted last there (newer controls lie over older ones), whether in the group or
+  // not; null where none is. The system's own widgets lie over everything the form paints, so a
+  // backend asks those first. position, when given, is set to where it stands in the form's list.
+  const TControl* PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y, std::size_t* position = nullptr) const;
+  // Where the group lies on the form: the union of its visible controls' bounds, so that the
+  // controls outside it (the status line, the check box) mostly lie outside it too; empty while
+  // it holds none.
+  TRect GroupBounds(const TForm& form) const;
+
  private:
   bool Names(const TForm& form, std::string_view name) const;
+};
+
+// What a backend tells readers has changed on a form, asked FormAccessibility::kAnnouncementsPerSecond
+// times a second while a reader listens: the new caption of each visible windowless control
+// outside the group (the status line's count), the group's new name (how many controls it holds
+// and what they show), and without a group each windowless control added since. The group's
+// controls' own captions, thousands of which change at once, are read when a reader asks and
+// never told. A reader keeps a copy of each name it has read and refreshes it from these.
+class FormAnnouncements {
+ public:
+  struct CaptionChange {
+    const TControl* control = nullptr;
+    std::string before;
+  };
+  struct Changes {
+    std::vector<CaptionChange> captions;
+    bool group_renamed = false;
+    std::vector<const TControl*> added;
+  };
+
+  // Takes note of what the form shows now, which a reader finds when it looks: only what changes
+  // from now on is told.
+  explicit FormAnnouncements(const TForm& form);
+
+  // What changed since the last call (or since construction).
+  Changes Take();
+  // The group's name as last told; empty without a group.
+  const std::string& GroupName() const { return group_name_; }
+
+ private:
+  const TForm& form_;
+  const FormAccessibility& accessibility_;
+  std::vector<std::pair<const TControl*, std::string>> captions_;  // as last told
+  std::string group_name_;
+  std::size_t seen_controls_ = 0;  // the length of the form's list of controls when last told
 };

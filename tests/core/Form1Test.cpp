@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -419,7 +423,36 @@ TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
 // What TForm1 tells a screen reader: which control is the status line, what the check box is
 // for, the language of its texts, and the panel of labels as one object that says how many there
 // are and what they show, each label naming its clock.
+// Sets an environment variable, or with null removes it.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
+// The user's locale for a reader's words, for as long as it lives.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* locale) {
+    if (const char* before = std::getenv("LC_ALL")) before_ = before;
+    SetEnvironment("LC_ALL", locale);
+  }
+  ~ScopedLocale() { SetEnvironment("LC_ALL", before_ ? before_->c_str() : nullptr); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
 TEST_F(Form1Test, TellsAReaderWhatItsLabelsShowAndWhatEachIsFor) {
+  const ScopedLocale english("C");
   const FormAccessibility& said = FormAccessibility::Of(*Form1);
   EXPECT_EQ(said.RoleOf(*Form1->Label1), AccessibleRole::StatusBar);
   EXPECT_EQ(said.language, "sr-Latn");
@@ -455,4 +488,62 @@ TEST_F(Form1Test, TellsAReaderWhatItsLabelsShowAndWhatEachIsFor) {
     for (std::size_t i = 0; i < row.captions.size(); ++i) TickLabel(static_cast<std::int32_t>(2 + i))->SetCaption(row.captions[i]);
     EXPECT_EQ(said.GroupName(*Form1), row.name);
   }
+}
+
+// The words added for a reader come in the language of the user's locale where the program has
+// them (English, Serbian in Latin script, Croatian, Bosnian), with its grouping of thousands and
+// the forms its nouns take after a number; English for any other locale. The program's own texts
+// and their language stay as they are.
+TEST_F(Form1Test, AReadersWordsAreInTheLanguageOfTheLocale) {
+  struct Row {
+    const char* locale;
+    const char* language;
+    const char* name;  // the panel's, at 6,042 labels that all show 6044
+    const char* box;  // the start of the check box's description
+    const char* clock;  // MojaLabela3's description
+  };
+  const Row rows[] = {
+      {"C", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many clocks there were at its last tick."},
+      {"en_GB.UTF-8", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many"},
+      {"sr_RS.UTF-8@latin", "sr-Latn", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno, brojevi miruju",
+       "Sat 3: koliko je satova bilo pri njegovom poslednjem otkucaju."},
+      {"sr_RS.UTF-8", "sr-Latn", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
+      {"hr_HR.UTF-8", "hr", "Oznake: 6.042 broja, svi pokazuju 6044", "Dok je označeno, brojevi miruju",
+       "Sat 3: koliko je satova bilo pri njegovu posljednjem otkucaju."},
+      {"bs_BA.UTF-8", "bs", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
+      {"de_DE.UTF-8", "en", "Labels: 6,042 numbers, all 6044", "While ticked", "Clock 3: how many"},
+      {"sr-Latn-RS", "sr-Latn", "Labele: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
+      {"hr-HR", "hr", "Oznake: 6.042 broja, svi pokazuju 6044", "Dok je označeno", "Sat 3: koliko"},
+  };
+  RunTicks(3);
+  ASSERT_NE(TickLabel(3), nullptr);
+  const FormAccessibility& said = FormAccessibility::Of(*Form1);
+  const CaptionCount all[] = {{"6044", 6042}};
+  for (const Row& row : rows) {
+    const ScopedLocale locale(row.locale);
+    const ReaderWords words = said.Words();
+    EXPECT_EQ(words.language, row.language) << row.locale;
+    EXPECT_EQ(std::string(words.run_time_group) + ": " + said.summarize_group(*Form1, 6042, std::span<const CaptionCount>(all), words), row.name) << row.locale;
+    EXPECT_EQ(said.DescriptionOf(*Form1, *Form1->CheckBox1).rfind(row.box, 0), 0u) << row.locale;
+    EXPECT_EQ(said.DescriptionOf(*Form1, *TickLabel(3)).rfind(row.clock, 0), 0u) << row.locale;
+    EXPECT_EQ(said.GroupDescription().empty(), false) << row.locale;
+    EXPECT_EQ(said.language, "sr-Latn") << "the program's own texts";
+  }
+
+  // The forms a noun takes after a number, and the summary of several values.
+  const ScopedLocale serbian("sr_RS.UTF-8@latin");
+  const ReaderWords words = said.Words();
+  struct Count {
+    std::size_t n;
+    const char* said;
+  };
+  for (const Count& count : {Count{1, "1 broj, 6044"}, Count{2, "2 broja, svi pokazuju 6044"},
+                             Count{5, "5 brojeva, svi pokazuju 6044"}, Count{12, "12 brojeva, svi pokazuju 6044"},
+                             Count{21, "21 broj, svi pokazuju 6044"}, Count{1004, "1.004 broja, svi pokazuju 6044"}}) {
+    const CaptionCount one[] = {{"6044", count.n}};
+    EXPECT_EQ(said.summarize_group(*Form1, count.n, std::span<const CaptionCount>(one), words), count.said);
+  }
+  const CaptionCount several[] = {{"9", 3}, {"8", 2}, {"7", 1}, {"6", 1}};
+  EXPECT_EQ(said.summarize_group(*Form1, 7, std::span<const CaptionCount>(several), words),
+            "7 brojeva: 3 pokazuje 9, 2 pokazuje 8, 2 pokazuje 2 druge vrednosti");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,13 @@ TLabel* AddLabel(TForm& form, std::string_view name) {
   auto* label = new TLabel(&form);
   if (!name.empty()) label->SetName(name);
   label->SetParent(&form);
+  return label;
+}
+
+TLabel* AddLabelAt(TForm& form, std::string_view name, TRect bounds) {
+  TLabel* label = AddLabel(form, name);
+  label->SetAutoSize(false);
+  label->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   return label;
 }
 
@@ -77,6 +86,99 @@ TEST(FormClassAccessibilityTest, TheClassSaysTheRolesAndWhichControlsTheGroupHol
     status->SetName("Renamed");
     EXPECT_EQ(said.RoleOf(*status), AccessibleRole::Text) << name;
     EXPECT_EQ(said.InRunTimeGroup(*form, *status), grouped) << name;
+  }
+}
+
+// What a hit test finds is the control painted last at the point, in the group or not; what
+// the group covers is where its visible controls are, on every backend alike.
+TEST(FormClassAccessibilityTest, AHitTestFindsTheTopmostPaintedControlAndTheGroupCoversItsControls) {
+  FakeApp app;
+  auto* form = new TForm(&app.application, kGroupedClass);
+  const FormAccessibility& said = FormAccessibility::Of(*form);
+  EXPECT_TRUE(said.GroupBounds(*form).Empty()) << "no controls in the group yet";
+  TLabel* old_label = AddLabelAt(*form, "", {10, 10, 40, 23});
+  TLabel* status = AddLabelAt(*form, "Status1", {30, 15, 90, 28});
+  TLabel* new_label = AddLabelAt(*form, "", {80, 20, 110, 33});
+  TLabel* hidden = AddLabelAt(*form, "", {200, 200, 230, 213});
+  hidden->SetVisible(false);
+  auto* box = new TCheckBox(form);
+  box->SetName("Box1");
+  box->SetParent(form);
+  box->SetBounds(0, 0, 300, 300);  // a widget: the backend's own to find
+
+  struct Row {
+    std::int32_t x, y;
+    const TControl* found;
+    std::size_t position;
+  };
+  const Row rows[] = {
+      {12, 12, old_label, 0},   // the older label alone
+      {35, 18, status, 1},      // the status line lies over the older label
+      {85, 25, new_label, 2},   // the newer label over the status line
+      {39, 22, status, 1},      // the last pixel of the older label, under the status line
+      {40, 11, nullptr, 0},     // right of the older label: right edges are outside
+      {205, 205, nullptr, 0},   // a hidden label is not found
+      {-1, -1, nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    std::size_t position = 99;
+    EXPECT_EQ(said.PaintedControlAt(*form, row.x, row.y, &position), row.found) << row.x << "," << row.y;
+    if (row.found != nullptr) {
+      EXPECT_EQ(position, row.position) << row.x << "," << row.y;
+    }
+  }
+  EXPECT_EQ(said.GroupBounds(*form), (TRect{10, 10, 110, 33})) << "the two visible labels, not the status line";
+  hidden->SetVisible(true);
+  EXPECT_EQ(said.GroupBounds(*form), (TRect{10, 10, 230, 213}));
+}
+
+// What is told, and when: nothing that was there when a reader came, then each new caption of a
+// visible control outside the group with the caption it replaced, the group's name when it says
+// something new, and without a group each control added; never a caption of the group's.
+TEST(FormClassAccessibilityTest, AnnouncementsTellWhatChangedOutsideTheGroupAndTheGroupsNewName) {
+  const auto summarize = [](const TForm&, std::size_t controls, std::span<const CaptionCount>, const ReaderWords&) {
+    return std::to_string(controls) + " numbers";
+  };
+  const FormAccessibility summarized{.roles = kRoles, .run_time_group = "Numbers", .summarize_group = summarize};
+  const TFormClass summarized_class{"TSummarized", "", kFields, {}, &summarized};
+  for (const TFormClass* form_class : {&summarized_class, &kUngroupedClass}) {
+    const bool grouped = form_class == &summarized_class;
+    FakeApp app;
+    auto* form = new TForm(&app.application, *form_class);
+    TLabel* status = AddLabel(*form, "Status1");
+    status->SetCaption("one");
+    TLabel* run = AddLabel(*form, "");
+    FormAnnouncements announcements(*form);
+    EXPECT_EQ(announcements.GroupName(), grouped ? "Numbers: 1 numbers" : "");
+
+    FormAnnouncements::Changes changes = announcements.Take();
+    EXPECT_TRUE(changes.captions.empty() && !changes.group_renamed && changes.added.empty()) << "what was there is not told";
+
+    status->SetCaption("two");
+    run->SetCaption("7");
+    TLabel* added = AddLabel(*form, "");
+    changes = announcements.Take();
+    ASSERT_EQ(changes.captions.size(), grouped ? 1u : 2u) << form_class->name;
+    EXPECT_EQ(changes.captions[0].control, status);
+    EXPECT_EQ(changes.captions[0].before, "one");
+    if (!grouped) {
+      EXPECT_EQ(changes.captions[1].control, run) << "without a group, a run-time label is told too";
+    }
+    EXPECT_EQ(changes.group_renamed, grouped);
+    if (grouped) {
+      EXPECT_EQ(announcements.GroupName(), "Numbers: 2 numbers");
+    }
+    EXPECT_EQ(changes.added, grouped ? std::vector<const TControl*>{} : std::vector<const TControl*>{added});
+
+    run->SetCaption("8");  // a group's caption: the summary says nothing new
+    status->SetVisible(false);
+    status->SetCaption("three");  // hidden: not told
+    changes = announcements.Take();
+    EXPECT_EQ(changes.captions.size(), grouped ? 0u : 1u) << form_class->name;
+    EXPECT_FALSE(changes.group_renamed);
+    EXPECT_TRUE(changes.added.empty());
+    status->SetVisible(true);
+    EXPECT_TRUE(announcements.Take().captions.empty()) << "shown again with the caption it had while hidden";
   }
 }
 

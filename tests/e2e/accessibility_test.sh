@@ -39,7 +39,8 @@ until has_owner org.a11y.Bus; do
   sleep 0.05
 done
 
-"$binary" >"$work/satovi.log" 2>&1 &
+# The words it adds for a reader in English, which the reader here checks.
+env -u LANGUAGE LC_ALL=C.UTF-8 "$binary" >"$work/satovi.log" 2>&1 &
 app=$!
 
 # Debian's own Python, which has the AT-SPI bindings.

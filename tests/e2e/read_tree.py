@@ -152,8 +152,12 @@ def main():
             fail(f"the hit test at {place} found a label at {(x - fx, y - fy, w, h)}")
         if not text_matches_name(hit):
             fail(f"tick label {hit.name!r}: its text is not its name")
-        if not CLOCK.match(hit.description) or hit.parent.name != panel.name or language(hit) != LANGUAGE:
-            fail(f"tick label {hit.name!r}: described {hit.description!r}, in {hit.parent.name!r}, language {language(hit)!r}")
+        # The panel's name counts the labels and changes between two reads: what cannot change is
+        # compared.
+        parent = hit.parent
+        in_panel = parent is not None and (parent.getRole(), parent.description) == (panel.getRole(), panel.description)
+        if not CLOCK.match(hit.description) or not in_panel or language(hit) != LANGUAGE:
+            fail(f"tick label {hit.name!r}: described {hit.description!r}, in {parent and parent.name!r}, language {language(hit)!r}")
     print(f"ok: hit tests find the labels at {FIRST_PLACES}, each in the panel, described as its clock's, in {LANGUAGE}")
 
     # Switch off: nothing is announced, although this reader listens.

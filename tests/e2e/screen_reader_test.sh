@@ -8,10 +8,17 @@
 # what the check box is for. The time limits are generous: this asserts what is said, and
 # bench/screen_reader.sh measures how soon. A stand-in for the user's own screen reader, a process
 # of the same user named orca, runs through it all: the test's Orca must neither end it nor refuse
-# to start beside it. Skipped where Orca cannot be given a PID namespace of its own.
-#   screen_reader_test.sh GROWN_BINARY [TIMERS]
+# to start beside it. With a LOCALE, the program runs in it, and what it adds for a reader (the
+# panel's summary, the check box's description) is heard in that locale's language: Serbian in
+# Latin script for sr_RS.UTF-8@latin. Skipped where Orca cannot be given a PID namespace of its own.
+#   screen_reader_test.sh GROWN_BINARY [TIMERS [LOCALE]]
 grown="$1"
 timers="${2:-2000}"
+locale="${3:-C.UTF-8}"
+case "$locale" in
+  sr_*) panel_word='Labele' numbers_word='(broj|broja|brojeva)' grouping='.' box_words='brojevi miruju i novi se ne pojavljuju' ;;
+  *) panel_word='Labels' numbers_word='numbers' grouping=',' box_words='While ticked, the numbers stand still' ;;
+esac
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/harness.sh" || exit 1
 source "$here/screen_reader_session.sh" || exit 1
@@ -30,7 +37,7 @@ mkdir "$work/standin" && cp "$(command -v sleep)" "$work/standin/orca" || fail "
 standin=$!
 wait_for 5 sh -c "[ \"\$(cat /proc/$standin/comm)\" = orca ]" || fail "the stand-in named orca did not start"
 sr_start "$work" || fail "no desktop with speech"
-"$grown" "$timers" >"$work/satovi.log" 2>&1 &
+env -u LANGUAGE LC_ALL="$locale" "$grown" "$timers" >"$work/satovi.log" 2>&1 &
 app=$!
 window="$(xsession_wait_for_window Form1)" || fail "no window Form1"
 xsession_prepare_keys || fail "the window manager did not come back after the first key"
@@ -63,13 +70,13 @@ echo "ok: read status bar: \"$status\""
 line="$(press 'CheckBox1 Broj satova u programu: [0-9]+' key KP_8)"
 [ "$(press '[0-9] (not )?checked$' key space)" = "checked" ] || { show_said; fail "Space after Keypad 8 did not say \"checked\""; }
 echo "ok: Keypad 8 says \"$line\", and a Space right after it \"checked\""
-panel="$(press ' Labels: [0-9,]+ numbers' key KP_7)"
-[[ "$panel" =~ ^Labels:\ ([0-9,]+)\ numbers ]] && [ "${BASH_REMATCH[1]//,/}" -ge "$timers" ] && [ "${#panel}" -lt 200 ] ||
-  { show_said; fail "Keypad 7 said \"$panel\""; }
+panel="$(press " $panel_word: [0-9$grouping]+ $numbers_word" key KP_7)"
+[[ "$panel" =~ ^$panel_word:\ ([0-9$grouping]+)\ $numbers_word ]] && [ "${BASH_REMATCH[1]//$grouping/}" -ge "$timers" ] &&
+  [ "${#panel}" -lt 200 ] || { show_said; fail "Keypad 7 said \"$panel\""; }
 echo "ok: Keypad 7 says \"$panel\""
 since="$(sr_now)"
 xdotool key KP_Enter sleep 0.1 key KP_Enter
-sr_said_since "$since" 'While ticked, the numbers stand still' $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
+sr_said_since "$since" "$box_words" $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
 echo "ok: where am I in detail says what the check box is for"
 # Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
 # a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -70,25 +71,29 @@ struct Storm {
 };
 Storm g_storm;
 
-// Every refused tick so far is either a box of its own or counted into the newest one.
+// Every refused tick so far is either a box of its own or counted into the newest one, which
+// shows its count at most once a second: some of the latest may not show yet.
 void CheckBoxes() {
   const std::int64_t refused = TForm1Probe::TimerCount(*Form1) - static_cast<std::int64_t>(kCapacity);
   const QList<QMessageBox*> boxes = OpenBoxes();
   ASSERT_EQ(static_cast<std::size_t>(boxes.size()), kBound);
   const QString plain = "Not enough timers available.";
-  const QString counted = QString::fromStdString(
-      ErrorStorm::WithRepeats(plain.toStdString(), refused - static_cast<std::int64_t>(kBound)));
+  const std::int64_t counted = refused - static_cast<std::int64_t>(kBound);
   int counting = 0;
   const QString title = QString::fromStdString(Application->Title());
+  const QRegularExpression with_count(R"(^Not enough timers available\. \(and ([0-9,]+) more\)$)");
   for (QMessageBox* box : boxes) {
     EXPECT_EQ(box->windowTitle(), title);
-    if (box->text() == counted) {
+    const QRegularExpressionMatch match = with_count.match(box->text());
+    if (match.hasMatch()) {
       ++counting;
+      const std::int64_t shown = match.captured(1).remove(',').toLongLong();
+      EXPECT_TRUE(shown >= 1 && shown <= counted) << shown << " of " << counted;
     } else {
       EXPECT_EQ(box->text(), plain);
     }
   }
-  EXPECT_EQ(counting, 1) << counted.toStdString();
+  EXPECT_EQ(counting, counted > 0 ? 1 : 0) << counted;
 }
 
 // The spawned timers that have a system timer keep ticking behind the boxes.

@@ -4,6 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <algorithm>
+#include <vector>
 #include <new>
 
 #include "QtFormFixture.h"
@@ -90,7 +95,9 @@ TEST_F(ErrorBoxesTest, PastTheBoundAnErrorIsCountedIntoTheNewestBoxWithItsMessag
   for (std::size_t i = 0; i < kBound; ++i) newest = ShowRefusal();
   ASSERT_EQ(OpenBoxes().size(), kBound);
   for (int i = 1; i <= 1234; ++i) ASSERT_EQ(ShowRefusal(), nullptr);
-  EXPECT_EQ(newest->text(), "Not enough timers available. (and 1,234 more)");
+  // A count shows at once, and the next within a second; never ten times a second.
+  EXPECT_EQ(newest->text(), "Not enough timers available. (and 1 more)");
+  QTRY_COMPARE_WITH_TIMEOUT(newest->text(), QString("Not enough timers available. (and 1,234 more)"), 2000);
   EXPECT_EQ(OpenBoxes().size(), kBound);
   for (QMessageBox* box : OpenBoxes()) {
     if (box != newest) {
@@ -104,7 +111,7 @@ TEST_F(ErrorBoxesTest, PastTheBoundAnErrorIsCountedIntoTheNewestBoxWithItsMessag
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(newest->text(), "Not enough timers available.");
   EXPECT_EQ(ShowRefusal(), nullptr);
-  EXPECT_EQ(newest->text(), "Not enough timers available. (and 1 more)");
+  QTRY_COMPARE_WITH_TIMEOUT(newest->text(), QString("Not enough timers available. (and 1 more)"), 2000);
 
   // Another error is not hidden in a count: it opens a box of its own, into which its repeats go,
   // while those of the first still go into their own newest box.
@@ -113,9 +120,50 @@ TEST_F(ErrorBoxesTest, PastTheBoundAnErrorIsCountedIntoTheNewestBoxWithItsMessag
   EXPECT_EQ(other->text(), "Out of memory.");
   EXPECT_EQ(Show(std::bad_alloc()), nullptr);
   EXPECT_EQ(ShowRefusal(), nullptr);
-  EXPECT_EQ(other->text(), "Out of memory. (and 1 more)");
+  QTRY_COMPARE_WITH_TIMEOUT(other->text(), QString("Out of memory. (and 1 more)"), 2000);
   EXPECT_EQ(newest->text(), "Not enough timers available. (and 2 more)");
   EXPECT_EQ(OpenBoxes().size(), kBound + 1);
+}
+
+std::vector<QObject*> g_told;  // the object of each accessibility event Qt would send a reader
+void RecordObject(QAccessibleEvent* event) { g_told.push_back(event->object()); }
+
+QWidget* WindowOf(QObject* object) {
+  for (; object != nullptr; object = object->parent()) {
+    if (object->isWidgetType()) return static_cast<QWidget*>(object)->window();
+  }
+  return nullptr;
+}
+
+// A reader hears a storm's first box, not each further box opening and taking the focus ten times
+// a second, which floods its queue of events; the box that takes the focus when the user answers
+// one is told again.
+TEST_F(ErrorBoxesTest, AReaderIsToldOfTheFirstBoxAndOfTheOneTheUserTurnsTo) {
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(RecordObject);
+  g_told.clear();
+  QMessageBox* first = ShowRefusal();
+  QMessageBox* second = ShowRefusal();
+  QMessageBox* third = ShowRefusal();
+  ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(third, 1000));
+  QCoreApplication::processEvents();
+  const auto told_of = [](const QWidget* box) {
+    return std::count_if(g_told.begin(), g_told.end(), [box](QObject* object) { return WindowOf(object) == box; });
+  };
+  EXPECT_GT(told_of(first), 0);
+  EXPECT_EQ(told_of(second), 0);
+  EXPECT_EQ(told_of(third), 0);
+
+  g_told.clear();
+  Answer(third);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(second, 1000));
+  QCoreApplication::processEvents();
+  EXPECT_GT(told_of(second), 0) << "the box the user turns to";
+  Answer(second);
+  Answer(first);
+  EXPECT_EQ(QAccessible::installUpdateHandler(before), &RecordObject) << "the reader's handler is back once the storm is over";
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ int main(int argc, char* argv[]) {
   // No session bus: the desktop's switch for assistive technology is the tests' to set, whatever
   // the desktop around them says.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/satovi-tests", 1);
+  // The words the program adds for a reader, which the tests read, in English whatever the
+  // user's locale.
+  setenv("LC_ALL", "C.UTF-8", 1);
   QApplication app(argc, argv);
   qt_backend::ConfigureQt(app);
   ::testing::InitGoogleTest(&argc, argv);

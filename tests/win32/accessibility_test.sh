@@ -6,6 +6,8 @@
 # four times a second; a hit test finds a label and the status line by their places.
 #   accessibility_test.sh SATOVI_EXE ACCESSIBLE_TREE_READER_EXE
 source "$(dirname "$0")/wine_harness.sh" || exit 1
+# The words the program adds for a reader in English, which this reader checks.
+export LC_ALL=C.UTF-8
 exe="$1"
 reader="$2"
 wine_prepare
@@ -57,6 +59,9 @@ rate=$(( (second - first) * 10000 / elapsed_ms ))  # in tenths per second
 events="$("$wine" "$reader" --events 3 2>&1 | tr -d '\r')"
 told="$(sed -n 's/^child 2 named \([0-9]*\) times$/\1/p' <<<"$events")"
 [ -n "$told" ] && [ "$told" -ge 9 ] && [ "$told" -le 15 ] || fail "the status line's changes were told: ${events:-never}"
+# So are the grouping's, whose name counts the labels, one more each tick.
+group_told="$(sed -n 's/^child 3 named \([0-9]*\) times$/\1/p' <<<"$events")"
+[ -n "$group_told" ] && [ "$group_told" -ge 9 ] && [ "$group_told" -le 15 ] || fail "the grouping's changes were told: ${events:-never}"
 
 closes_on "closed" 10000 wmctrl -i -c "$form"
-echo "ok: $(head -n 1 <<<"$tree"); $(sed -n 2p <<<"$tree"); $count labels in the grouping; status from $first to $second in $elapsed_ms ms, its change told $told times in 3 s"
+echo "ok: $(head -n 1 <<<"$tree"); $(sed -n 2p <<<"$tree"); $count labels in the grouping; status from $first to $second in $elapsed_ms ms, its change told $told times in 3 s, the grouping's $group_told times"

@@ -89,19 +89,11 @@ QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
     QAccessibleInterface* widget = QAccessibleWidget::child(i);
     if (widget != nullptr && !widget->state().invisible && widget->rect().contains(point)) return widget;
   }
-  // The form paints newer controls over older ones: the topmost one under the point is one of the
-  // group or one outside it.
   const QPoint local = Window().mapFromGlobal(point);
-  const TRect pixel{local.x(), local.y(), local.x() + 1, local.y() + 1};
-  const std::vector<TControl*>& controls = form_.Controls();
+  const TControl* control = accessibility_.PaintedControlAt(form_, local.x(), local.y());
+  if (control == nullptr) return nullptr;
   AccessibleLabelGroup* labels = Labels();
-  for (std::size_t i = controls.size(); i-- > 0;) {
-    const TControl& control = *controls[i];
-    if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
-    if (labels != nullptr && labels->Holds(i)) return labels;
-    return Ungrouped(control);
-  }
-  return nullptr;
+  return labels != nullptr && accessibility_.InRunTimeGroup(form_, *control) ? labels : Ungrouped(*control);
 }
 
 }  // namespace qt_backend

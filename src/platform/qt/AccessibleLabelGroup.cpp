@@ -1,5 +1,6 @@
 #include "AccessibleLabelGroup.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -25,47 +26,74 @@ QWindow* AccessibleLabelGroup::window() const { return form_window_.window(); }
 
 QAccessibleInterface* AccessibleLabelGroup::parent() const { return &form_window_; }
 
-void AccessibleLabelGroup::Index(bool force) const {
-  const std::vector<TControl*>& controls = form_.Controls();
-  if (!force && controls.size() == indexed_size_) return;
-  const std::vector<const TControl*> named = form_window_.Accessibility().UngroupedControls(form_);
-  outside_.clear();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->Windowed() || std::find(named.begin(), named.end(), controls[i]) != named.end()) {
-      outside_.push_back(i);
-    }
-  }
-  indexed_size_ = controls.size();
-}
-
-bool AccessibleLabelGroup::Holds(std::size_t position) const {
-  Index(false);
-  return position < form_.Controls().size() && !std::binary_search(outside_.begin(), outside_.end(), position);
-}
-
 QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
-  // The form paints newer controls over older ones.
+  // The topmost control there, when it is one of the group's: where the status line lies over a
+  // label, the hit test finds the status line, from the window.
   const QPoint local = window_.mapFromGlobal(QPoint(x, y));
-  const TRect pixel{local.x(), local.y(), local.x() + 1, local.y() + 1};
-  const std::vector<TControl*>& controls = form_.Controls();
-  Index(false);
-  for (std::size_t i = controls.size(); i-- > 0;) {
-    const TControl& control = *controls[i];
-    if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
-    if (std::binary_search(outside_.begin(), outside_.end(), i)) continue;
-    return Label(control, i);
-  }
-  return nullptr;
+  std::size_t position = 0;
+  const TControl* control = form_window_.Accessibility().PaintedControlAt(form_, local.x(), local.y(), &position);
+  return control != nullptr && form_window_.Accessibility().InRunTimeGroup(form_, *control) ? Label(*control, position)
+                                                                                          : nullptr;
 }
 
-QString AccessibleLabelGroup::Name() const { return ToQString(form_window_.Accessibility().GroupName(form_)); }
+QString AccessibleLabelGroup::Name() const {
+  name_ = ToQString(form_window_.Accessibility().GroupName(form_));
+  name_read_.start();
+  return name_;
+}
+
+QString AccessibleLabelGroup::TextName() const {
+  // A reader reading the text asks for it a character or a line at a time, within a few
+  // milliseconds; the count it reads may be that much older.
+  constexpr qint64 kReadAgainAfterMs = 50;
+  return name_read_.isValid() && name_read_.elapsed() < kReadAgainAfterMs ? name_ : Name();
+}
+
+void* AccessibleLabelGroup::interface_cast(QAccessible::InterfaceType type) {
+  return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+}
+
+QString AccessibleLabelGroup::text(int start, int end) const {
+  const QString name = TextName();
+  start = std::clamp(start, 0, static_cast<int>(name.size()));
+  end = std::clamp(end, start, static_cast<int>(name.size()));
+  return name.mid(start, end - start);
+}
+
+QRect AccessibleLabelGroup::characterRect(int offset) const {
+  const QString name = TextName();
+  if (offset < 0 || offset >= name.size()) return {};
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  return QRect(whole.left() + metrics.horizontalAdvance(name.left(offset)), whole.top(),
+               metrics.horizontalAdvance(name.at(offset)), metrics.height());
+}
+
+int AccessibleLabelGroup::offsetAtPoint(const QPoint& point) const {
+  const QString name = TextName();
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  if (point.y() < whole.top() || point.y() >= whole.top() + metrics.height()) return -1;
+  for (int offset = 0, x = whole.left(); offset < name.size(); ++offset) {
+    const int width = metrics.horizontalAdvance(name.at(offset));
+    if (point.x() >= x && point.x() < x + width) return offset;
+    x += width;
+  }
+  return -1;
+}
+
+QString AccessibleLabelGroup::attributes(int /*offset*/, int* start, int* end) const {
+  *start = 0;
+  *end = characterCount();
+  return QStringLiteral("language:") + ToQString(form_window_.Accessibility().Words().language) + u';';
+}
 
 QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
   switch (kind) {
     case QAccessible::Name:
       return Name();
     case QAccessible::Description:
-      return ToQString(form_window_.Accessibility().group_description);
+      return ToQString(form_window_.Accessibility().GroupDescription());
     default:
       return {};
   }
@@ -74,21 +102,8 @@ QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
 QAccessible::Role AccessibleLabelGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
 
 QRect AccessibleLabelGroup::rect() const {
-  // Where its labels are, so that the status line and the check box lie outside it.
-  const std::vector<TControl*>& controls = form_.Controls();
-  Index(false);
-  TRect bounds{};
-  bool any = false;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const TControl& control = *controls[i];
-    if (control.Windowed() || !control.Visible() || std::binary_search(outside_.begin(), outside_.end(), i)) continue;
-    const TRect box = control.BoundsRect();
-    bounds = any ? TRect{std::min(bounds.left, box.left), std::min(bounds.top, box.top), std::max(bounds.right, box.right),
-                         std::max(bounds.bottom, box.bottom)}
-                 : box;
-    any = true;
-  }
-  if (!any) return {};
+  const TRect bounds = form_window_.Accessibility().GroupBounds(form_);
+  if (bounds.Empty()) return {};
   const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
   const auto clamp = [](std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); };
   return QRect(clamp(std::int64_t{origin.x()} + bounds.left), clamp(std::int64_t{origin.y()} + bounds.top),

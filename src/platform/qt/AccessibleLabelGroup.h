@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QElapsedTimer>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,7 @@ class AccessibleFormWindow;
 // text and place) stays a handful of objects however many labels there are. Each label is still
 // found by its place: a hit test on the window or the panel answers with the topmost label there,
 // whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
-class AccessibleLabelGroup final : public QAccessibleInterface {
+class AccessibleLabelGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
  public:
   AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
   ~AccessibleLabelGroup() override;
@@ -41,26 +42,40 @@ class AccessibleLabelGroup final : public QAccessibleInterface {
   QRect rect() const override;
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
 
-  // Whether the control at that position in the form's list is one of the group's labels.
-  bool Holds(std::size_t position) const;
+  // QAccessibleTextInterface: its name as a text, in the language of the words a reader is given
+  // (which a reader picks its voice by), on one line at the group's top left.
+  void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int /*start*/, int /*end*/) override {}
+  void removeSelection(int /*index*/) override {}
+  void setSelection(int /*index*/, int /*start*/, int /*end*/) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*position*/) override {}
+  QString text(int start, int end) const override;
+  int characterCount() const override { return static_cast<int>(TextName().size()); }
+  QRect characterRect(int offset) const override;
+  int offsetAtPoint(const QPoint& point) const override;
+  void scrollToSubstring(int /*start*/, int /*end*/) override {}
+  QString attributes(int offset, int* start, int* end) const override;
+
   // The name a reader reads, with the group's summary.
   QString Name() const;
   // The interface of the label at that position in the form's list.
   QAccessibleInterface* Label(const TControl& control, std::size_t position) const;
 
  private:
-  // Notes where the controls outside the group stand, when the list has changed since last time.
-  void Index(bool force) const;
+  // The name, read again only when the last reading is older than a reader's run of requests.
+  QString TextName() const;
 
   AccessibleFormWindow& form_window_;
   QWidget& window_;
   const TForm& form_;
-  // Positions of the controls outside the group (the windowed ones and those the form's class
-  // names), ascending. They are few, and all else in the form's list is a label of the group.
-  mutable std::vector<std::size_t> outside_;
-  mutable std::size_t indexed_size_ = SIZE_MAX;
   mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;
+  // The name reads every label: a reader's requests for its text in one go share one reading.
+  mutable QString name_;
+  mutable QElapsedTimer name_read_;
 };
 
 }  // namespace qt_backend

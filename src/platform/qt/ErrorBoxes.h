@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAccessible>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +24,19 @@ namespace qt_backend {
 //
 // How many boxes a storm of errors may open, and when an error is counted into an open box instead,
 // is the layer's ErrorStorm; a box with its window takes about 100 KiB here.
+//
+// A screen reader hears a storm's first box, then its count: while more than one box is open, what
+// the boxes other than the oldest tell assistive technology (each opening, taking the focus) is
+// held back, and a counted box shows its new count, which is told, at most once every
+// ErrorStorm::kCountShownEveryMs. Once the user answers a box, the box that takes the focus is the
+// one told of.
 class ErrorBoxes final : public QObject {
  public:
+  ErrorBoxes() = default;
+  ~ErrorBoxes() override { Quiet(false); }
+  ErrorBoxes(const ErrorBoxes&) = delete;
+  ErrorBoxes& operator=(const ErrorBoxes&) = delete;
+
   // Shows a box over parent, which frees it if it is still open when parent goes; or counts the
   // error into an open box. The title and text are UTF-8. Throws std::bad_alloc, and leaves Qt
   // alone, while memory is short.
@@ -39,11 +53,25 @@ class ErrorBoxes final : public QObject {
     std::string title;
     std::string text;
     std::int64_t repeats;
+    std::int64_t shown_repeats;
   };
 
   void Forget(const QMessageBox* box);
+  void ShowCounts();
+  // Whether assistive technology hears of the box's window now.
+  bool Quieted(const QObject* object) const;
+  void Quiet(bool on);
+  static void PassOn(QAccessibleEvent* event);
 
   std::vector<Open> open_;  // oldest first
+  QElapsedTimer counts_shown_;  // since a count was last shown
+  QTimer show_counts_;  // shows the counts that came since, once their time is up
+  bool quiet_ = false;
+  const QMessageBox* told_ = nullptr;  // the box a reader is told of; null: the oldest
+  bool making_ = false;  // a further box is being made
+  bool telling_count_ = false;  // a counted box is being given its new count
+  QAccessible::UpdateHandler passed_to_ = nullptr;  // the handler before, if any
+  static ErrorBoxes* quieting_;
 };
 
 }  // namespace qt_backend

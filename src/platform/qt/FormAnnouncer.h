@@ -5,11 +5,10 @@
 #include <QTimer>
 #include <cstddef>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+#include <optional>
 
 #include "AccessibilitySwitch.h"
+#include "platform/FormAccessibility.h"
 
 class QWidget;
 class TControl;
@@ -17,15 +16,12 @@ class TForm;
 
 namespace qt_backend {
 
-// Tells assistive technology what changes on a form, while Qt's bridge is on and the desktop's
-// switch says a reader is wanted, at most FormAccessibility::kAnnouncementsPerSecond times a
-// second: a new caption of a windowless control outside the group of those made at run time (here
-// the status line), and a new name of the group, which says how many labels there are and what
-// they show. A reader keeps a copy of each name it has read (AT-SPI's client library caches them)
-// and refreshes it from these; Orca speaks none of them, since the focus is elsewhere, but its
-// "read status bar" says the current text. The labels' own captions, thousands of which change at
-// once, are read when a reader asks, and never announced. While either switch is off it does
-// nothing at all: no timer, no work on any caption change, no interface made.
+// Tells assistive technology what changes on a form (FormAnnouncements says what), while Qt's
+// bridge is on and the desktop's switch says a reader is wanted, at most
+// FormAccessibility::kAnnouncementsPerSecond times a second. A reader keeps a copy of each name it
+// has read (AT-SPI's client library caches them) and refreshes it from these; Orca speaks none of
+// them, since the focus is elsewhere, but its "read status bar" says the current text. While either
+// switch is off it does nothing at all: no timer, no work on any caption change, no interface made.
 class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
  public:
   // The object name of the timer, a child of the window while announcements run.
@@ -46,10 +42,8 @@ class FormAnnouncer final : public QAccessible::ActivationObserver, public Acces
   QWidget& window_;
   const TForm& form_;
   AccessibilitySwitch& desktop_;
-  std::unique_ptr<QTimer> timer_;  // exists only while announcements run
-  std::vector<std::pair<const TControl*, std::string>> announced_;  // the captions last told
-  QString announced_group_;  // the group's name last told
-  std::size_t seen_controls_ = 0;  // the length of the form's list of controls when last told
+  std::unique_ptr<QTimer> timer_;  // exists only while announcements run, as does what follows
+  std::optional<FormAnnouncements> announcements_;
 };
 
 }  // namespace qt_backend

@@ -1,5 +1,7 @@
 #include "AccessibleForm.h"
 
+#include <algorithm>
+
 #include "AccessibleGroup.h"
 #include "CheckBoxWnd.h"
 #include "FormWnd.h"
@@ -28,15 +30,23 @@ void AccessibleForm::Disconnect() {
 
 void AccessibleForm::Announce() {
   if (Window() == nullptr) return;
+  if (!announcements_) {
+    announcements_.emplace(Window()->Form());
+    return;
+  }
+  const FormAnnouncements::Changes changes = announcements_->Take();
+  if (changes.captions.empty() && !changes.group_renamed && changes.added.empty()) return;
   const std::vector<Child> children = Children();
-  announced_.resize(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
-    if (children[i].control == nullptr) continue;
-    const std::string_view caption = children[i].control->Caption();
-    if (announced_[i] && *announced_[i] == caption) continue;
-    const bool first = !announced_[i];
-    announced_[i] = std::string(caption);
-    if (!first) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window()->Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
+    const Child& child = children[i];
+    const bool changed =
+        child.group ? changes.group_renamed
+                    : child.control != nullptr &&
+                          (std::any_of(changes.captions.begin(), changes.captions.end(),
+                                       [&](const FormAnnouncements::CaptionChange& change) { return change.control == child.control; }));
+    const bool added = child.control != nullptr && std::find(changes.added.begin(), changes.added.end(), child.control) != changes.added.end();
+    if (changed) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Window()->Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
+    if (added) NotifyWinEvent(EVENT_OBJECT_CREATE, Window()->Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
   }
 }
 
@@ -172,34 +182,31 @@ HRESULT AccessibleForm::accHitTest(long left, long top, VARIANT* result) {
   RECT client{};
   GetClientRect(Window()->Handle(), &client);
   if (!PtInRect(&client, point)) return S_FALSE;
+  // The system's widgets lie over everything the form paints; of what it paints, the topmost
+  // control there is found, in the group or outside it.
   const std::vector<Child> children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    const Child& child = children[i];
-    bool hit = false;
-    if (child.window != nullptr) {
-      RECT rect{};
-      GetWindowRect(child.window, &rect);
-      hit = IsWindowVisible(child.window) && PtInRect(&rect, POINT{left, top});
-      if (hit) {
-        IDispatch* object = nullptr;
-        if (SUCCEEDED(ObjectOf(child.window, &object)) && object != nullptr) {
-          result->vt = VT_DISPATCH;
-          result->pdispVal = object;
-          return S_OK;
-        }
-      }
-    } else if (child.control != nullptr) {
-      const TRect bounds = child.control->BoundsRect();
-      hit = child.control->Visible() && point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top &&
-            point.y < bounds.bottom;
-    } else if (child.group) {
-      hit = group_->Contains(point);
-      if (hit) {
-        result->vt = VT_DISPATCH;
-        return group_->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(&result->pdispVal));
-      }
+  for (const Child& child : children) {
+    if (child.window == nullptr) continue;
+    RECT rect{};
+    GetWindowRect(child.window, &rect);
+    if (!IsWindowVisible(child.window) || !PtInRect(&rect, POINT{left, top})) continue;
+    IDispatch* object = nullptr;
+    if (SUCCEEDED(ObjectOf(child.window, &object)) && object != nullptr) {
+      result->vt = VT_DISPATCH;
+      result->pdispVal = object;
+      return S_OK;
     }
-    if (hit) {
+  }
+  const TForm& form = Window()->Form();
+  const FormAccessibility& accessibility = FormAccessibility::Of(form);
+  const TControl* painted = accessibility.PaintedControlAt(form, point.x, point.y);
+  for (std::size_t i = 0; painted != nullptr && i < children.size(); ++i) {
+    const Child& child = children[i];
+    if (child.group && accessibility.InRunTimeGroup(form, *painted)) {
+      result->vt = VT_DISPATCH;
+      return group_->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(&result->pdispVal));
+    }
+    if (child.control == painted) {
       result->vt = VT_I4;
       result->lVal = static_cast<long>(i + 1);
       return S_OK;

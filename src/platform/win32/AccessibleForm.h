@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "AccessibleBase.h"
+#include "platform/FormAccessibility.h"
 
 class TControl;
 
@@ -22,9 +22,9 @@ class AccessibleForm final : public AccessibleBase {
   ~AccessibleForm() override;
 
   void Disconnect() override;
-  // Tells readers of the texts outside the group that changed since the last call
-  // (EVENT_OBJECT_NAMECHANGE): the status line's new count, say, at most
-  // FormAccessibility::kAnnouncementsPerSecond times a second. The first call only takes note.
+  // Tells readers what changed since the last call (FormAnnouncements says what), each as
+  // EVENT_OBJECT_NAMECHANGE of its child: the status line's new count, the group's new name, at
+  // most FormAccessibility::kAnnouncementsPerSecond times a second. The first call only takes note.
   void Announce();
 
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
@@ -52,7 +52,7 @@ class AccessibleForm final : public AccessibleBase {
   static HRESULT ObjectOf(HWND window, IDispatch** object);
 
   AccessibleGroup* group_ = nullptr;  // one reference held here
-  std::vector<std::optional<std::string>> announced_;  // by child, the caption last told
+  std::optional<FormAnnouncements> announcements_;
 };
 
 }  // namespace win32_backend

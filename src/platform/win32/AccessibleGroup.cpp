@@ -33,18 +33,18 @@ const TControl* AccessibleGroup::Control(const VARIANT& child) {
   return index < controls_.size() ? controls_[index] : nullptr;
 }
 
-bool AccessibleGroup::Contains(POINT client) { return ChildAt(client) != CHILDID_SELF; }
-
 long AccessibleGroup::ChildAt(POINT client) {
   if (Window() == nullptr) return CHILDID_SELF;
+  // The topmost control there, when it is one of the group's: where the status line lies over a
+  // label, the hit test finds the status line, from the form.
+  const TForm& form = Window()->Form();
+  const FormAccessibility& accessibility = FormAccessibility::Of(form);
+  const TControl* painted = accessibility.PaintedControlAt(form, client.x, client.y);
+  if (painted == nullptr || !accessibility.InRunTimeGroup(form, *painted)) return CHILDID_SELF;
   TakeStock();
-  // The one painted last is on top.
+  // Newer controls stand later in the list, so the search runs from its end.
   for (std::size_t i = controls_.size(); i-- > 0;) {
-    const TRect bounds = controls_[i]->BoundsRect();
-    if (controls_[i]->Visible() && client.x >= bounds.left && client.x < bounds.right && client.y >= bounds.top &&
-        client.y < bounds.bottom) {
-      return static_cast<long>(i + 1);
-    }
+    if (controls_[i] == painted) return static_cast<long>(i + 1);
   }
   return CHILDID_SELF;
 }
@@ -86,7 +86,7 @@ HRESULT AccessibleGroup::get_accDescription(VARIANT child, BSTR* description) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   const TForm& form = Window()->Form();
   const FormAccessibility& accessibility = FormAccessibility::Of(form);
-  if (IsSelf(child)) return ToBstr(accessibility.group_description, description);
+  if (IsSelf(child)) return ToBstr(accessibility.GroupDescription(), description);
   const TControl* control = Control(child);
   return control != nullptr ? ToBstr(accessibility.DescriptionOf(form, *control), description) : E_INVALIDARG;
 }
@@ -122,16 +122,15 @@ HRESULT AccessibleGroup::get_accState(VARIANT child, VARIANT* state) {
 HRESULT AccessibleGroup::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (IsSelf(child)) {
-    // The group covers the form's client area, where its labels lie.
     if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-    RECT client{};
-    GetClientRect(Window()->Handle(), &client);
-    POINT corner{0, 0};
+    const TForm& form = Window()->Form();
+    const TRect bounds = FormAccessibility::Of(form).GroupBounds(form);
+    POINT corner{bounds.left, bounds.top};
     ClientToScreen(Window()->Handle(), &corner);
     *left = corner.x;
     *top = corner.y;
-    *width = client.right;
-    *height = client.bottom;
+    *width = bounds.right - bounds.left;
+    *height = bounds.bottom - bounds.top;
     return S_OK;
   }
   const TControl* control = Control(child);

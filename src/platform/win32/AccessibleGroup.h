@@ -22,7 +22,6 @@ class AccessibleGroup final : public AccessibleBase {
   void Disconnect() override;
   // The control at that point of the form's client area, as a child id; CHILDID_SELF for none.
   long ChildAt(POINT client);
-  bool Contains(POINT client);
 
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;

@@ -12,6 +12,7 @@
 #include "TickPump.h"
 #include "Utf16.h"
 #include "platform/Application.h"
+#include "platform/FormAccessibility.h"
 #include "platform/Program.h"
 
 namespace win32_backend {
@@ -118,6 +119,12 @@ int RunProgram(int /*argc*/, char* /*argv*/[], void (*entry)(), std::size_t time
   // A single-threaded apartment: a screen reader's calls to the form's accessible objects arrive
   // through the message loop, between ticks.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Windows keeps the user's language in its settings, not in the environment: the words the
+  // program adds for a reader follow it.
+  wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+  if (GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH) > 0) {
+    FormAccessibility::SetSystemLocale(win32_backend::Narrow(locale));
+  }
   int code;
   {
     win32_backend::Win32Backend backend;
