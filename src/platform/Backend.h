@@ -24,9 +24,13 @@ class FormWindow {
   virtual TSize FrameSize() const = 0;
   virtual void SetColor(TColor color) = 0;
   virtual void Show() = 0;
+  virtual void Hide() = 0;
   // Marks a part of the client area, in client coordinates, for repainting.
   virtual void Invalidate(const TRect& rect) = 0;
   virtual void InvalidateAll() = 0;
+  // Hands what the marks since the last call cover to the system, or waits until the repaint's
+  // pacing lets it. The layer calls it for every form at the end of each slice of ticks.
+  virtual void Flush() = 0;
 };
 
 // The real widget of a windowed control, such as a check box.
@@ -70,8 +74,10 @@ class Backend {
   // Shows an error and waits for it to be answered; used when no message loop runs.
   virtual void ShowFatalErrorBox(std::string_view title, std::string_view text) = 0;
 
-  // Runs the message loop until Quit. The loop delivers due timer ticks through
-  // TApplication::DispatchTicks and sleeps until the next one is due.
+  // Runs the message loop until Quit. The loop delivers due timer ticks in slices
+  // (TApplication::RunTickSlice) and sleeps until the next one is due (NextTickDelay); what the
+  // user does it hands to the layer's entries for it (TForm::CloseRequested, TCheckBox::Clicked),
+  // which run as handlers do.
   virtual void RunLoop(TApplication& application) = 0;
   virtual void Quit() = 0;
 };

@@ -15,6 +15,10 @@ void TCheckBox::SetChecked(bool checked) {
   if (widget_) widget_->SetChecked(checked);
 }
 
+void TCheckBox::Clicked(bool checked) {
+  RunHandler([this, checked] { SetChecked(checked); });
+}
+
 void TCheckBox::ParentChanged() {
   widget_.reset();
   if (Parent() == nullptr || Parent()->Window() == nullptr) return;

@@ -92,9 +92,15 @@ class TForm : public TControl, public ControlParent {
   int TextHeight() const { return text_height_; }
   void SetTextHeight(int text_height) { text_height_ = text_height; }
 
+  // A form is hidden until it is shown; Visible says which it is.
   void Show();
-  // Closing the main form ends the application.
+  void Hide();
+  // Closing the main form ends the application; closing another hides it.
   void Close();
+  // The user asked the form's window to close (its close box, Alt+F4, the window manager's
+  // request): the form closes as Close does, run as a handler is, its error shown. The window
+  // itself does nothing more; whether it goes is the form's to say.
+  void CloseRequested();
 
   FormWindow* Window() const override { return window_.get(); }
   void InvalidateRect(const TRect& rect) override;
@@ -113,6 +119,7 @@ class TForm : public TControl, public ControlParent {
  protected:
   void CaptionChanged() override;
   void BoundsChanged() override;
+  void VisibleChanged() override;
 
  private:
   void ScaleControls(int numerator, int denominator);

@@ -33,14 +33,17 @@ class FakeBackend : public Backend {
     bool shown = false;
     std::vector<TRect> invalidated;
     int invalidated_all = 0;
+    int flushes = 0;
 
     void SetCaption(std::string_view text) override { caption = text; }
     void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     TSize FrameSize() const override { return frame; }
     void SetColor(TColor) override {}
     void Show() override { shown = true; }
+    void Hide() override { shown = false; }
     void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
     void InvalidateAll() override { ++invalidated_all; }
+    void Flush() override { ++flushes; }
   };
   struct Widget : ControlWidget {
     TRect bounds;

@@ -72,6 +72,8 @@ void FormWidget::SetColor(TColor /*color*/) { InvalidateAll(); }
 
 void FormWidget::Show() { show(); }
 
+void FormWidget::Hide() { hide(); }
+
 void FormWidget::Invalidate(const TRect& rect) {
   if (!dirty_all_) dirty_ |= ToQRect(rect);
   ScheduleFlush();
@@ -165,8 +167,9 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
-  event->accept();
-  form_.Close();
+  // The form decides: the main form ends the program, another hides its window.
+  event->ignore();
+  form_.CloseRequested();
 }
 
 void FormWidget::moveEvent(QMoveEvent* /*event*/) { ReportBounds(); }

@@ -30,12 +30,11 @@ class FormWidget final : public QWidget, public FormWindow {
   TSize FrameSize() const override;
   void SetColor(TColor color) override;
   void Show() override;
+  void Hide() override;
   void Invalidate(const TRect& rect) override;
   void InvalidateAll() override;
-
-  // Hands the collected dirty parts to Qt, or waits until the pacing allows it. The tick pump
-  // calls it at the end of each slice.
-  void Flush();
+  // Hands the collected dirty parts to Qt, or waits until the pacing allows it.
+  void Flush() override;
 
   static QColor Resolve(TColor color, const QPalette& palette);
   const CaptionImages& Captions() const { return captions_; }

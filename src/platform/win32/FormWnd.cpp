@@ -85,7 +85,6 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
 }
 
 FormWnd::~FormWnd() {
-  if (on_destroy_) on_destroy_();
   // Readers may hold the form's objects longer than it lives: from now on they answer as
   // disconnected ones do.
   if (accessible_ != nullptr) {
@@ -129,6 +128,8 @@ void FormWnd::Show() {
   UpdateWindow(window_);
   ReportBounds();
 }
+
+void FormWnd::Hide() { ShowWindow(window_, SW_HIDE); }
 
 void FormWnd::Invalidate(const TRect& rect) {
   if (!dirty_all_) {
@@ -300,8 +301,9 @@ LRESULT CALLBACK FormWnd::WindowProc(HWND window, UINT message, WPARAM wparam, L
 LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
-      // The layer decides: closing the main form ends the program, and the window goes with the form.
-      form_.Close();
+      // The form decides: the main form ends the program, another hides its window; a window goes
+      // with its form.
+      form_.CloseRequested();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // Paint covers everything

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 #include "platform/Backend.h"
 
@@ -34,15 +33,11 @@ class FormWnd final : public FormWindow {
   TSize FrameSize() const override;
   void SetColor(TColor color) override;
   void Show() override;
+  void Hide() override;
   void Invalidate(const TRect& rect) override;
   void InvalidateAll() override;
-
-  // Hands the collected dirty part to Windows, or waits until the pacing allows it. The tick pump
-  // calls it at the end of each slice.
-  void Flush();
-
-  // Called as the window goes.
-  void OnDestroy(std::function<void()> on_destroy) { on_destroy_ = std::move(on_destroy); }
+  // Hands the collected dirty part to Windows, or waits until the pacing allows it.
+  void Flush() override;
 
   HWND Handle() const { return window_; }
   TForm& Form() const { return form_; }
@@ -74,8 +69,7 @@ class FormWnd final : public FormWindow {
   HBRUSH background_ = nullptr;
   COLORREF background_color_ = 0;
   int dpi_;
-  AccessibleForm* accessible_ = nullptr;
-  std::function<void()> on_destroy_;  // made when first asked for; one reference held here
+  AccessibleForm* accessible_ = nullptr;  // made when first asked for; one reference held here
 };
 
 }  // namespace win32_backend
