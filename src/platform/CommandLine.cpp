@@ -68,8 +68,15 @@ void StandardStreams::WriteComplaint(std::string_view line) {
 
 std::optional<int> HandleCommandLine(int argc, char* argv[], CommandLineOutput& output) {
   const std::string_view path = argc > 0 ? argv[0] : "satovi";
-  // Without its folder, whichever separator the platform's starter used.
-  const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+  // The name as a user types it: without its folder, whichever separator the platform's starter
+  // used, and without the ".exe" that Windows adds, so that the answers are the same words on
+  // every platform.
+  std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+  if (name.size() > 4) {
+    std::string suffix(name.substr(name.size() - 4));
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".exe") name.remove_suffix(4);
+  }
   std::string ignored;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

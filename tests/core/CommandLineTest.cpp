@@ -34,7 +34,7 @@ TEST(CommandLineTest, AnswersHelpAndVersionAndNamesWhatItIgnores) {
   };
   const Row rows[] = {
       {{"/usr/bin/satovi", "--help"}, 0, "Usage: satovi [--help | --version]\n", ""},
-      {{"C:\\Program Files\\satovi\\satovi.exe", "--version"}, 0, "satovi.exe " SATOVI_VERSION "\n", ""},
+      {{"C:\\Program Files\\satovi\\SATOVI.EXE", "--version"}, 0, "SATOVI " SATOVI_VERSION "\n", ""},
       {{"satovi", "--version", "--help"}, 0, "satovi " SATOVI_VERSION "\n", ""},
       {{"satovi"}, std::nullopt, "", ""},
       {{"./satovi", "-display", ":9", "a\"b\x1b"}, std::nullopt, "",

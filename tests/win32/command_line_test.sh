@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Under Wine, the command line as on Linux: --help and --version write the same words to standard
+# output where it was redirected (lines in CR LF, as Windows writes them) and end with 0, or with 1
+# and a line that says why where the answer could not be written.
+#   command_line_test.sh SATOVI_EXE VERSION
+source "$(dirname "$0")/wine_harness.sh" || exit 1
+exe="$1"
+version="$2"
+wine_prepare
+out="$work/out" err="$work/err"
+help="Usage: satovi [--help | --version]
+Opens one window in which timers multiply and count themselves, one more every tenth of
+a second, until the window is closed. Takes no other arguments; see satovi(1)."
+# arguments, and what standard output says
+rows=("--help" "$help" "--version" "satovi $version" "--version --help" "satovi $version")
+for ((i = 0; i < ${#rows[@]}; i += 2)); do
+  read -r -a arguments <<<"${rows[i]}"
+  expected="${rows[i + 1]}"
+  timeout 60 "$wine" "$exe" "${arguments[@]}" >"$out" 2>"$err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "${arguments[*]}: exit code $status, expected 0"
+  grep -q $'\r$' "$out" || fail "${arguments[*]}: lines not ended in CR LF"
+  [ "$(tr -d '\r' <"$out")" = "$expected" ] || { cat "$out"; fail "${arguments[*]}: not the words of the Linux build"; }
+done
+for argument in --help --version; do
+  timeout 60 "$wine" "$exe" "$argument" >/dev/full 2>"$err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "$argument to a full disk: exit code $status, expected 1"
+  grep -q "^satovi: write error: " "$err" || { cat "$err"; fail "$argument to a full disk: no line of write error"; }
+done
+echo "ok: --help and --version as on Linux, exit code 1 where they could not be written"
