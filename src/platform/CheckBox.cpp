@@ -58,6 +58,11 @@ std::span<const PropertyRow<TCheckBox>> TCheckBox::StoredProperties() {
   return kProperties;
 }
 
+void TCheckBox::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TCheckBox", StoredProperties(), paths);
+  TControl::StoredPaths(paths);
+}
+
 bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers) {
   return SetFromTable(StoredProperties(), check_box, property, handlers) || TControl::SetStoredProperty(check_box, property, handlers);
 }

@@ -157,6 +157,11 @@ std::span<const PropertyRow<TForm>> TForm::StoredProperties() {
   return kProperties;
 }
 
+void TForm::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TForm", StoredProperties(), paths);
+  TControl::StoredPaths(paths);
+}
+
 bool TForm::SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers) {
   return SetFromTable(StoredProperties(), form, property, handlers) || TControl::SetStoredProperty(form, property, handlers);
 }

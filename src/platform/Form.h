@@ -112,6 +112,8 @@ class TForm : public TControl, public ControlParent {
   // false when a form has no property of that path.
   static std::span<const PropertyRow<TForm>> StoredProperties();
   static bool SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
   // The window reports that the user moved or resized it (outer frame).
   void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
