@@ -46,7 +46,12 @@ class WindowsOutput final : public CommandLineOutput {
   std::string WriteAnswer(std::string_view text) override {
     const HANDLE target = Target(STD_OUTPUT_HANDLE);
     if (target == INVALID_HANDLE_VALUE) {
-      const std::wstring wide = Widen(text);
+      // A box wraps its text itself: the lines of a paragraph, made for a terminal, run on.
+      std::string paragraphs(text);
+      for (std::size_t i = 0; i + 1 < paragraphs.size(); ++i) {
+        if (paragraphs[i] == '\n' && paragraphs[i + 1] >= 'a' && paragraphs[i + 1] <= 'z') paragraphs[i] = ' ';
+      }
+      const std::wstring wide = Widen(paragraphs);
       MessageBoxW(nullptr, wide.c_str(), Widen(TApplication::TitleFromPath(ExecutableName())).c_str(), MB_OK | MB_ICONINFORMATION);
       return {};
     }
