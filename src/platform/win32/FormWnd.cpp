@@ -129,7 +129,11 @@ void FormWnd::Show() {
   ReportBounds();
 }
 
-void FormWnd::Hide() { ShowWindow(window_, SW_HIDE); }
+void FormWnd::Hide() {
+  // Only a shown window: Windows takes the process's first ShowWindow call as the starter's
+  // request (a shortcut's "minimised"), whatever it asks, and that one is Show's.
+  if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
+}
 
 void FormWnd::Invalidate(const TRect& rect) {
   if (!dirty_all_) {

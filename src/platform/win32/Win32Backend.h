@@ -8,7 +8,6 @@
 
 namespace win32_backend {
 
-class FormWnd;
 class TickPump;
 
 // The class layer's windows, widgets, boxes and message loop on the Win32 API.
