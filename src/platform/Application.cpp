@@ -6,8 +6,8 @@
 #include <new>
 
 #include "Backend.h"
-#include "Exceptions.h"
 #include "CaseMapping.h"
+#include "Exceptions.h"
 #include "Form.h"
 #include "Timer.h"
 
