@@ -13,21 +13,9 @@ set(CMAKE_RC_COMPILER ${SATOVI_MINGW_PREFIX}-windres)
 set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${SATOVI_MINGW_PREFIX})
-# This GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-# This GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-# This GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# This GCC 12 warns of overlapping copies inside libstdc++'s own string code (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine_run.sh)

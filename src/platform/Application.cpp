@@ -1,10 +1,12 @@
 #include "Application.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <new>
 
 #include "Backend.h"
+#include "CaseMapping.h"
 #include "Exceptions.h"
 #include "Form.h"
 #include "Timer.h"
@@ -38,19 +40,27 @@ void TApplication::Terminate() {
   backend_.Quit();
 }
 
-void TApplication::FormClosed(const TForm& form) {
-  if (&form == main_form_) Terminate();
+void TApplication::FormCreated(TForm& form) { forms_.push_back(&form); }
+
+void TApplication::FormDestroyed(TForm& form) {
+  std::erase(forms_, &form);
+  if (&form == main_form_) main_form_ = nullptr;
+}
+
+void TApplication::FormClosed(TForm& form) {
+  if (&form == main_form_) {
+    Terminate();
+  } else {
+    form.Hide();
+  }
 }
 
 std::string TApplication::TitleFromPath(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   name = name.substr(0, name.find('.'));
-  std::string title(name);
-  for (std::size_t i = 1; i < title.size(); ++i) {
-    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
-  }
-  return title;
+  const std::size_t first = Utf8SequenceLength(name);
+  return std::string(name.substr(0, first)) + LowerCase(name.substr(first));
 }
 
 bool TApplication::NeedsFullStop(std::string_view message) {
@@ -67,15 +77,6 @@ const char* TApplication::MessageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
   return error.what();
 }
-
-namespace {
-
-// An error of unknown kind, made without allocating.
-struct UnknownError final : std::exception {
-  const char* what() const noexcept override { return "Unknown error"; }
-};
-
-}  // namespace
 
 void TApplication::ShowException(const std::exception& error) noexcept {
   try {
@@ -97,13 +98,7 @@ bool TApplication::DispatchTicks(Millis slice_end) {
     if (timer == nullptr) return false;
     // The timer is re-armed before its handler runs, so a handler may stop, restart or free any
     // timer, its own included.
-    try {
-      timer->Tick();
-    } catch (const std::exception& error) {
-      ShowException(error);
-    } catch (...) {
-      ShowException(UnknownError());
-    }
+    RunHandler([timer] { timer->Tick(); });
     now = clock.Now();
     if (now >= slice_end) break;
   }
@@ -112,17 +107,35 @@ bool TApplication::DispatchTicks(Millis slice_end) {
   return next && *next <= now;
 }
 
+bool TApplication::RunTickSlice() {
+  if (terminated_) return false;
+  const bool more = DispatchTicks(timers_.GetClock().Now() + kTickSlice);
+  if (terminated_) return false;
+  for (TForm* form : forms_) {
+    if (FormWindow* window = form->Window()) window->Flush();
+  }
+  return more;
+}
+
+std::optional<Millis> TApplication::NextTickDelay() const {
+  const std::optional<Millis> next = timers_.NextDue();
+  if (!next) return std::nullopt;
+  return std::max(Millis(0), *next - timers_.GetClock().Now());
+}
+
 namespace {
 
-// The last resort: the box, or, where not even the box can be made (as a rule for want of memory),
-// one line on standard error, which needs none; this runs inside a catch handler, from which a
-// second exception would abort the program.
+// The last resort: one line on standard error, which needs no memory and is there for whoever
+// started the program from a terminal or a script, then the box, where it can be made (as a rule
+// it cannot for want of memory). This runs inside a catch handler, from which a second exception
+// would abort the program.
 void ShowFatalError(Backend& backend, const char* message) noexcept {
   static constexpr char kTitle[] = "Application Error";
+  std::fprintf(stderr, "%s: %s%s\n", kTitle, message, TApplication::NeedsFullStop(message) ? "." : "");
+  std::fflush(stderr);
   try {
     backend.ShowFatalErrorBox(kTitle, TApplication::ErrorText(message));
   } catch (...) {
-    std::fprintf(stderr, "%s: %s%s\n", kTitle, message, TApplication::NeedsFullStop(message) ? "." : "");
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Clock.h"
 #include "Component.h"
@@ -39,21 +41,35 @@ class TApplication : public TComponent, public ProgramServices {
   const std::string& Title() const { return title_; }
   Backend& GetBackend() const override { return backend_; }
   TimerService& Timers() override { return timers_; }
-  void FormClosed(const TForm& form) override;
+  // Every form that exists, the main form among them, in the order of their making.
+  const std::vector<TForm*>& Forms() const { return forms_; }
+  void FormCreated(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
+  void FormClosed(TForm& form) override;
 
   // Shows an error that escaped an event handler, and returns; where no box can be shown, writes
   // the error to standard error instead.
-  void ShowException(const std::exception& error) noexcept;
+  void ShowException(const std::exception& error) noexcept override;
   // Delivers due timer ticks, each handler to its end, until none is due, the application is
   // terminated, or slice_end has passed. Returns whether more ticks are due.
   bool DispatchTicks(Millis slice_end);
-  // How long a backend's slice of ticks runs (slice_end is this after its start): between slices
-  // the backend takes every pending event, so a click or a close request waits at most this long,
-  // however many ticks are due.
+  // How long a backend's slice of ticks runs: between slices the backend takes every pending event,
+  // so a click or a close request waits at most this long, however many ticks are due.
   static constexpr Millis kTickSlice{8};
 
+  // A backend's slice of ticks, the same on every platform: the ticks due now for kTickSlice at
+  // most, then every form hands what they changed to its window (FormWindow::Flush). Returns
+  // whether more ticks are due at once: the backend then lets every pending event go first and
+  // runs the next slice; otherwise it sleeps for NextTickDelay. Nothing runs once terminated.
+  bool RunTickSlice();
+  // How long a backend sleeps before its next slice: until the next due tick, zero when that has
+  // passed, or for ever (none) while no timer runs. A backend re-arms its wake-up from this after
+  // every slice and whenever the timer service calls its wake-up.
+  std::optional<Millis> NextTickDelay() const;
+
   // The default title: the file name without its directory and without everything from its first
-  // full stop on, the first character as it is and the rest in lower case.
+  // full stop on, the first character as it is and the rest in lower case by Unicode's full rule
+  // (LowerCase, CaseMapping.h), so that the same file name gives the same title on every platform.
   static std::string TitleFromPath(std::string_view path);
   // The text of an error box: the message, with a full stop added when its last character sorts
   // above the full stop.
@@ -67,6 +83,7 @@ class TApplication : public TComponent, public ProgramServices {
   TimerService timers_;
   std::string title_;
   TForm* main_form_ = nullptr;
+  std::vector<TForm*> forms_;
   bool terminated_ = false;
 };
 

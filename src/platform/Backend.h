@@ -48,12 +48,16 @@ class FormWindow {
   // place; 0 where a window has no density of its own, and the screen's (TextMetrics) holds.
   virtual int PixelsPerInch() { return 0; }
   virtual void Show() = 0;
+  virtual void Hide() = 0;
   // Asks the system to repaint a part of the client area, in client coordinates, or all of it for
   // null; the system then calls back, bracketing its repaint by TForm::BeginRepaint and EndRepaint.
   virtual void Repaint(const TRect* rect) = 0;
   // Calls the form's FlushRepaint once after delay, or once the loop is idle for zero; a later call
   // replaces an earlier one.
   virtual void FlushAfter(std::chrono::milliseconds delay) = 0;
+  // Runs the form's FlushRepaint now, in place of one pending. The layer calls it for every form at
+  // the end of each slice of ticks.
+  virtual void Flush() = 0;
 };
 
 // The real widget of a windowed control, such as a check box.
@@ -127,8 +131,10 @@ class Backend {
   // Shows an error and waits for it to be answered; used when no message loop runs.
   virtual void ShowFatalErrorBox(std::string_view title, std::string_view text) = 0;
 
-  // Runs the message loop until Quit. The loop delivers due timer ticks through
-  // TApplication::DispatchTicks and sleeps until the next one is due.
+  // Runs the message loop until Quit. The loop delivers due timer ticks in slices
+  // (TApplication::RunTickSlice) and sleeps until the next one is due (NextTickDelay); what the
+  // user does it hands to the layer's entries for it (TForm::CloseRequested, TCheckBox::Clicked),
+  // which run as handlers do.
   virtual void RunLoop(TApplication& application) = 0;
   virtual void Quit() = 0;
 };

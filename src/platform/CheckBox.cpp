@@ -15,6 +15,10 @@ void TCheckBox::SetChecked(bool checked) {
   if (widget_) widget_->SetChecked(checked);
 }
 
+void TCheckBox::Clicked(bool checked) {
+  RunHandler([this, checked] { SetChecked(checked); });
+}
+
 void TCheckBox::ParentChanged() {
   widget_.reset();
   if (Parent() == nullptr || Parent()->Window() == nullptr) return;
@@ -50,6 +54,11 @@ std::span<const PropertyRow<TCheckBox>> TCheckBox::StoredProperties() {
       Property<&TCheckBox::SetTabOrder>("TabOrder"),
   };
   return kProperties;
+}
+
+void TCheckBox::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TCheckBox", StoredProperties(), paths);
+  TControl::StoredPaths(paths);
 }
 
 bool TCheckBox::SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers) {

@@ -28,9 +28,14 @@ class TCheckBox : public TControl {
   // one: false when a check box has no property of that path.
   static std::span<const PropertyRow<TCheckBox>> StoredProperties();
   static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
-  // Turns the box over, as a click does. (The real widget reports its new state through SetChecked.)
+  // Turns the box over, as a click does.
   void Click() { SetChecked(!checked_); }
+  // The widget reports that the user clicked the box, leaving it checked or not: run as a handler
+  // is, its error shown.
+  void Clicked(bool checked);
 
  protected:
   void CaptionChanged() override;

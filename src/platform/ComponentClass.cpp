@@ -17,6 +17,8 @@ void ComponentClass::Add(const ComponentClass& component_class) {
   Registered().push_back(component_class);
 }
 
+std::span<const ComponentClass> ComponentClass::All() { return Registered(); }
+
 const ComponentClass* ComponentClass::Find(std::string_view name) {
   for (const ComponentClass& candidate : Registered()) {
     if (candidate.name == name) return &candidate;

@@ -159,6 +159,10 @@ std::span<const PropertyRow<TControl>> TControl::StoredProperties() {
   return kProperties;
 }
 
+void TControl::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TControl", StoredProperties(), paths);
+}
+
 bool TControl::SetStoredProperty(TControl& control, const StoredProperty& property, const StoredHandlers& handlers) {
   return SetFromTable(StoredProperties(), control, property, handlers);
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Component.h"
 #include "Graphics.h"
@@ -13,6 +14,7 @@
 class Canvas;
 class ControlParent;
 class StoredHandlers;
+struct StoredPath;
 struct StoredProperty;
 template <class T>
 struct PropertyRow;
@@ -93,6 +95,8 @@ class TControl : public TComponent {
   // one: false when a control has no property of that path.
   static std::span<const PropertyRow<TControl>> StoredProperties();
   static bool SetStoredProperty(TControl& control, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
   // Called once the stored layout that created the control has been read.
   virtual void Loaded() {}

@@ -13,9 +13,13 @@ TForm::TForm(TComponent* owner, const TFormClass& form_class)
       form_class_(form_class),
       window_(RequiredServices("TForm").GetBackend().CreateFormWindow(*this)) {
   SetParentFont(false);
+  // A form is hidden until it is shown.
+  SetVisible(false);
+  RequiredServices("TForm").FormCreated(*this);
 }
 
 TForm::~TForm() {
+  if (ProgramServices* services = ProgramServices::Registered()) services->FormDestroyed(*this);
   // The controls go first, then every other owned component (the timers) newest first; the window
   // goes last, after the widgets that live in it. Every control is let go of before any is freed, so
   // that none searches the list on its way out, not even one freed by a sibling's destructor.
@@ -151,13 +155,25 @@ void TForm::SetColor(TColor color) {
   InvalidateAll();
 }
 
-void TForm::Show() {
-  SetVisible(true);
-  if (window_) window_->Show();
+void TForm::Show() { SetVisible(true); }
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::VisibleChanged() {
+  if (!window_) return;
+  if (Visible()) {
+    window_->Show();
+  } else {
+    window_->Hide();
+  }
 }
 
 void TForm::Close() {
   RequiredServices("TForm").FormClosed(*this);
+}
+
+void TForm::CloseRequested() {
+  RunHandler([this] { Close(); });
 }
 
 void TForm::InvalidateRect(const TRect& rect) {
@@ -226,6 +242,11 @@ std::span<const PropertyRow<TForm>> TForm::StoredProperties() {
       Property<&TForm::SetTextHeight>("TextHeight"),
   };
   return kProperties;
+}
+
+void TForm::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TForm", StoredProperties(), paths);
+  TControl::StoredPaths(paths);
 }
 
 bool TForm::SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers) {

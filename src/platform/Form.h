@@ -98,9 +98,15 @@ class TForm : public TControl, public ControlParent {
   int TextHeight() const { return text_height_; }
   void SetTextHeight(int text_height) { text_height_ = text_height; }
 
+  // A form is hidden until it is shown; Visible says which it is.
   void Show();
-  // Closing the main form ends the application.
+  void Hide();
+  // Closing the main form ends the application; closing another hides it.
   void Close();
+  // The user asked the form's window to close (its close box, Alt+F4, the window manager's
+  // request): the form closes as Close does, run as a handler is, its error shown. The window
+  // itself does nothing more; whether it goes is the form's to say.
+  void CloseRequested();
 
   FormWindow* Window() const override { return window_.get(); }
   void InvalidateRect(const TRect& rect) override;
@@ -132,6 +138,8 @@ class TForm : public TControl, public ControlParent {
   // false when a form has no property of that path.
   static std::span<const PropertyRow<TForm>> StoredProperties();
   static bool SetStoredProperty(TForm& form, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
   // The window reports that the user moved or resized it (outer frame).
   void WindowBoundsChanged(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
@@ -146,6 +154,7 @@ class TForm : public TControl, public ControlParent {
  protected:
   void CaptionChanged() override;
   void BoundsChanged() override;
+  void VisibleChanged() override;
 
  private:
   void ScaleControls(int numerator, int denominator);

@@ -1,98 +1,10 @@
 #include "FormReader.h"
 
-#include <array>
-#include <limits>
-#include <type_traits>
-
 #include "ComponentClass.h"
 #include "Control.h"
 #include "Exceptions.h"
 #include "Form.h"
 #include "PropertyTable.h"
-
-namespace {
-
-using Kind = StoredValue::Kind;
-
-[[noreturn]] void Bad(const StoredProperty& property, const std::string& what) {
-  throw ELayoutError(property.line, "bad value for " + property.path + ": " + what);
-}
-
-}  // namespace
-
-template <>
-std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
-  if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
-    Bad(p, "number out of range");
-  }
-  return static_cast<std::int32_t>(p.value.integer);
-}
-
-template <>
-std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind != Kind::Integer) Bad(p, "expected a number");
-  if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) Bad(p, "number out of range");
-  return static_cast<std::uint32_t>(p.value.integer);
-}
-
-template <>
-bool StoredValueAs<bool>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind == Kind::Ident && p.value.text == "True") return true;
-  if (p.value.kind == Kind::Ident && p.value.text == "False") return false;
-  Bad(p, "expected True or False");
-}
-
-template <>
-std::string_view StoredValueAs<std::string_view>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind != Kind::String) Bad(p, "expected a quoted string");
-  return p.value.text;
-}
-
-template <>
-TColor StoredValueAs<TColor>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind == Kind::Integer) {
-    if (p.value.integer < 0 || p.value.integer > 0xffffff) Bad(p, "colour out of range");
-    const auto bgr = static_cast<std::uint32_t>(p.value.integer);  // stored as $00BBGGRR
-    return TColor{TColor::System::None, ((bgr & 0xff) << 16) | (bgr & 0xff00) | (bgr >> 16)};
-  }
-  if (p.value.kind == Kind::Ident) {
-    static constexpr std::array<std::pair<std::string_view, TColor>, 5> kColors{{
-        {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}, {"clWindow", clWindow},
-        {"clBlack", clBlack}, {"clWhite", clWhite}}};
-    for (const auto& [name, color] : kColors) {
-      if (p.value.text == name) return color;
-    }
-  }
-  Bad(p, "unknown colour");
-}
-
-template <>
-TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind == Kind::Ident && p.value.text == "DEFAULT_CHARSET") return TFontCharset::Default;
-  if (p.value.kind == Kind::Ident && p.value.text == "ANSI_CHARSET") return TFontCharset::Ansi;
-  Bad(p, "unknown character set");
-}
-
-template <>
-TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& p, const StoredHandlers&) {
-  if (p.value.kind != Kind::Set) Bad(p, "expected a set such as [fsBold]");
-  TFontStyles style;
-  for (const std::string& element : p.value.set) {
-    if (element == "fsBold") style.bold = true;
-    else if (element == "fsItalic") style.italic = true;
-    else if (element == "fsUnderline") style.underline = true;
-    else if (element == "fsStrikeOut") style.strike_out = true;
-    else Bad(p, "unknown font style " + element);
-  }
-  return style;
-}
-
-template <>
-TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& p, const StoredHandlers& handlers) {
-  if (p.value.kind != Kind::Ident) Bad(p, "expected the name of a handler");
-  return handlers.Handler(p.value.text, p.line, p.path);
-}
 
 namespace {
 

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+
+class StoredHandlers;
+struct StoredProperty;
 
 // A colour: either an RGB value or one of the system's colours, which the backend resolves.
 struct TColor {
@@ -37,6 +41,12 @@ struct TFont {
   TFontCharset charset = TFontCharset::Default;
   bool operator==(const TFont&) const = default;
 };
+
+// How a stored layout gives these types (Graphics.cpp): a colour as $00BBGGRR or by name, a
+// character set and the font's styles ([fsBold, fsItalic]) by name.
+TColor ReadStored(std::type_identity<TColor>, const StoredProperty& property, const StoredHandlers&);
+TFontCharset ReadStored(std::type_identity<TFontCharset>, const StoredProperty& property, const StoredHandlers&);
+TFontStyles ReadStored(std::type_identity<TFontStyles>, const StoredProperty& property, const StoredHandlers&);
 
 struct TSize {
   std::int32_t cx = 0;

@@ -61,6 +61,11 @@ std::span<const PropertyRow<TLabel>> TLabel::StoredProperties() {
   return kProperties;
 }
 
+void TLabel::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TLabel", StoredProperties(), paths);
+  TControl::StoredPaths(paths);
+}
+
 bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, const StoredHandlers& handlers) {
   return SetFromTable(StoredProperties(), label, property, handlers) || TControl::SetStoredProperty(label, property, handlers);
 }

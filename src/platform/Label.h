@@ -22,6 +22,8 @@ class TLabel : public TControl {
   // false when a label has no property of that path.
   static std::span<const PropertyRow<TLabel>> StoredProperties();
   static bool SetStoredProperty(TLabel& label, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
  protected:
   void CaptionChanged() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "Graphics.h"
 #include "NotifyEvent.h"
@@ -22,22 +23,21 @@
 // - the field: in the class itself, or for a class made by the thousand in its cold part
 //   (PartPools.h). A control's flag goes into its part's class flags (Control.h) and costs nothing;
 //   any other field there grows the part, and the size checked beside the class says by how much;
-// - the accessor pair, the setter taking one of the types StoredValueAs converts to below;
+// - the accessor pair, the setter taking a type that a layout can give (below);
 // - the row, Property<&TLabel::SetX>("X"), in the class's table;
-// - a round-trip case in tests/core/FormReaderTest.cpp, which fails for a row without one.
-
-// The stored value as a T, for each type that a setter takes; handler names are looked up in
-// handlers. Defined in FormReader.cpp; a setter of any other type does not compile.
+// - a round-trip case in tests/core/FormReaderTest.cpp, which walks every registered class's
+//   tables (ComponentClass.h) and fails for a row without one.
+//
+// A type that a layout can give says how, beside its own declaration, as a class registers itself
+// beside its own code: a function found by its type,
+//   TAlignment ReadStored(std::type_identity<TAlignment>, const StoredProperty&, const StoredHandlers&);
+// that returns the value or calls BadStoredValue. The stored kinds themselves (numbers, truth
+// values, strings) are StoredLayout.h's; colours and font parts Graphics.h's, handlers
+// StoredHandlers.h's. A setter of a type with no such function does not compile.
 template <class T>
-T StoredValueAs(const StoredProperty& property, const StoredHandlers& handlers) = delete;
-template <> std::int32_t StoredValueAs<std::int32_t>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> std::uint32_t StoredValueAs<std::uint32_t>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> bool StoredValueAs<bool>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> std::string_view StoredValueAs<std::string_view>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> TColor StoredValueAs<TColor>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> TFontCharset StoredValueAs<TFontCharset>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> TFontStyles StoredValueAs<TFontStyles>(const StoredProperty& property, const StoredHandlers& handlers);
-template <> TNotifyEvent StoredValueAs<TNotifyEvent>(const StoredProperty& property, const StoredHandlers& handlers);
+T StoredValueAs(const StoredProperty& property, const StoredHandlers& handlers) {
+  return ReadStored(std::type_identity<T>{}, property, handlers);
+}
 
 template <class T>
 struct PropertyRow {
@@ -69,6 +69,18 @@ constexpr auto Property(std::string_view path) {
 template <class T, class Value>
 constexpr PropertyRow<T> IgnoredProperty(std::string_view path) {
   return {path, [](T&, const StoredProperty& property, const StoredHandlers& handlers) { (void)StoredValueAs<Value>(property, handlers); }};
+}
+
+// A row's place in the tables that a class's SetStoredProperty looks through: the class that
+// holds the row, and the row's path.
+struct StoredPath {
+  std::string_view table;
+  std::string_view path;
+  bool operator==(const StoredPath&) const = default;
+};
+template <class T>
+void AppendStoredPaths(std::string_view table, std::span<const PropertyRow<T>> rows, std::vector<StoredPath>& paths) {
+  for (const PropertyRow<T>& row : rows) paths.push_back({table, row.path});
 }
 
 // Sets the property through the row of its path; false when the table has none.

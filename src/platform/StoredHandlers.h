@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "NotifyEvent.h"
+#include "StoredLayout.h"
 
 // The event handlers that a stored layout names, looked up while it is read: those of the form
 // being read, through its class's table of methods (FormReader.cpp). A class's property table
@@ -15,3 +17,9 @@ class StoredHandlers {
  protected:
   ~StoredHandlers() = default;
 };
+
+// A stored handler is the name of one of the form's methods.
+inline TNotifyEvent ReadStored(std::type_identity<TNotifyEvent>, const StoredProperty& p, const StoredHandlers& handlers) {
+  if (p.value.kind != StoredValue::Kind::Ident) BadStoredValue(p, "expected the name of a handler");
+  return handlers.Handler(p.value.text, p.line, p.path);
+}

@@ -1,6 +1,7 @@
 #include "StoredLayout.h"
 
 #include <charconv>
+#include <limits>
 
 #include "Exceptions.h"
 #include "RunTime.h"
@@ -189,4 +190,35 @@ std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text) {
   if (!open.empty()) throw ELayoutError(line, "the layout ends inside object " + open.back()->name);
   if (!root) throw ELayoutError(line, "the layout holds no object");
   return root;
+}
+
+void BadStoredValue(const StoredProperty& property, const std::string& what) {
+  throw ELayoutError(property.line, "bad value for " + property.path + ": " + what);
+}
+
+std::int32_t ReadStored(std::type_identity<std::int32_t>, const StoredProperty& p, const StoredHandlers&) {
+  if (p.value.kind != StoredValue::Kind::Integer) BadStoredValue(p, "expected a number");
+  if (p.value.integer < std::numeric_limits<std::int32_t>::min() || p.value.integer > std::numeric_limits<std::int32_t>::max()) {
+    BadStoredValue(p, "number out of range");
+  }
+  return static_cast<std::int32_t>(p.value.integer);
+}
+
+std::uint32_t ReadStored(std::type_identity<std::uint32_t>, const StoredProperty& p, const StoredHandlers&) {
+  if (p.value.kind != StoredValue::Kind::Integer) BadStoredValue(p, "expected a number");
+  if (p.value.integer < 0 || p.value.integer > std::numeric_limits<std::uint32_t>::max()) {
+    BadStoredValue(p, "number out of range");
+  }
+  return static_cast<std::uint32_t>(p.value.integer);
+}
+
+bool ReadStored(std::type_identity<bool>, const StoredProperty& p, const StoredHandlers&) {
+  if (p.value.kind == StoredValue::Kind::Ident && p.value.text == "True") return true;
+  if (p.value.kind == StoredValue::Kind::Ident && p.value.text == "False") return false;
+  BadStoredValue(p, "expected True or False");
+}
+
+std::string_view ReadStored(std::type_identity<std::string_view>, const StoredProperty& p, const StoredHandlers&) {
+  if (p.value.kind != StoredValue::Kind::String) BadStoredValue(p, "expected a quoted string");
+  return p.value.text;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // A stored form layout, as text:
@@ -46,3 +47,16 @@ inline constexpr int kMaxStoredDepth = 2;
 
 // Reads the text into its tree; ELayoutError names the line of the first fault.
 std::unique_ptr<StoredObject> ParseStoredLayout(std::string_view text);
+
+class StoredHandlers;
+
+// A stored value that is not of the type its property takes: an ELayoutError naming the line, the
+// property and what was wrong ("expected a number").
+[[noreturn]] void BadStoredValue(const StoredProperty& property, const std::string& what);
+
+// The stored value as each type that a property may take (PropertyTable.h). These are the stored
+// kinds themselves; a type of the layer's own says how it is read beside its declaration.
+std::int32_t ReadStored(std::type_identity<std::int32_t>, const StoredProperty& property, const StoredHandlers&);
+std::uint32_t ReadStored(std::type_identity<std::uint32_t>, const StoredProperty& property, const StoredHandlers&);
+bool ReadStored(std::type_identity<bool>, const StoredProperty& property, const StoredHandlers&);
+std::string_view ReadStored(std::type_identity<std::string_view>, const StoredProperty& property, const StoredHandlers&);

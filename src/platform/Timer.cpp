@@ -58,6 +58,10 @@ std::span<const PropertyRow<TTimer>> TTimer::StoredProperties() {
   return kProperties;
 }
 
+void TTimer::StoredPaths(std::vector<StoredPath>& paths) {
+  AppendStoredPaths("TTimer", StoredProperties(), paths);
+}
+
 bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, const StoredHandlers& handlers) {
   return SetFromTable(StoredProperties(), timer, property, handlers);
 }

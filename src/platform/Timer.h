@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Component.h"
 #include "NotifyEvent.h"
 #include "TimerService.h"
 
 class StoredHandlers;
+struct StoredPath;
 struct StoredProperty;
 template <class T>
 struct PropertyRow;
@@ -39,6 +41,8 @@ class TTimer : public TComponent {
   // false when a timer has no property of that path.
   static std::span<const PropertyRow<TTimer>> StoredProperties();
   static bool SetStoredProperty(TTimer& timer, const StoredProperty& property, const StoredHandlers& handlers);
+  // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
+  static void StoredPaths(std::vector<StoredPath>& paths);
 
  private:
   struct Cold : TComponent::Cold {

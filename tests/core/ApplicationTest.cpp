@@ -32,6 +32,8 @@ TEST(ApplicationTest, ErrorTextEndsInAFullStopWhenItsLastCharacterSortsAboveOne)
   for (const Row& row : rows) EXPECT_EQ(TApplication::ErrorText(row.message), row.text) << row.message;
 }
 
+// The same file name gives the same title on every platform: the layer lowers it by Unicode's full
+// rule, whatever the system's own lowering does (one UTF-16 unit at a time on Windows).
 TEST(ApplicationTest, TitleIsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCase) {
   struct Row {
     const char* path;
@@ -46,7 +48,18 @@ TEST(ApplicationTest, TitleIsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCa
       {"Prog", "Prog"},
       {"/tmp/.hidden", ""},
       {"/usr/bin/x", "x"},
-      {"/usr/bin/\xc4\x8c" "AS", "\xc4\x8c" "as"},  // only ASCII letters change case
+      {"", ""},
+      {"\xc4\x8c" "AS.EXE", "\xc4\x8c" "as"},                 // ČAS: the first letter as it is
+      {"K\xc3\x96LN.EXE", "K\xc3\xb6ln"},                     // KÖLN
+      {"\xc4\xb0ZM\xc4\xb0R.EXE", "\xc4\xb0zmi\xcc\x87r"},  // İZMİR: İ lowers to i and a dot above
+      {"STRA\xe1\xba\x9e" "E", "Stra\xc3\x9f" "e"},          // STRAẞE: capital sharp s
+      {"\xce\x9f\xce\x94\xce\x9f\xce\xa3.EXE", "\xce\x9f\xce\xb4\xce\xbf\xcf\x82"},  // ΟΔΟΣ: final sigma
+      {"\xce\xa3\xce\xa3\xce\xa3", "\xce\xa3\xcf\x83\xcf\x82"},  // ΣΣΣ: σ inside the word, ς at its end
+      {"\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90", "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0"},  // МОСКВА
+      {"\xc7\x84" "ABC", "\xc7\x84" "abc"},                  // Ǆ, a first letter of two, kept
+      {"A\xf0\x90\x90\x80", "A\xf0\x90\x90\xa8"},        // a letter beyond 16 bits (Deseret)
+      {"A\xff" "B", "A\xff" "b"},                              // a byte of no UTF-8 kept as it is
+      {"\xff" "AB", "\xff" "ab"},
   };
   for (const Row& row : rows) EXPECT_EQ(TApplication::TitleFromPath(row.path), row.title) << row.path;
 }
@@ -160,15 +173,19 @@ TEST(RunApplicationTest, AnErrorEscapingTheEntryShowsTheLastResortBoxAndEndsWith
     EXPECT_TRUE(backend.boxes.empty());
     EXPECT_EQ(Application, nullptr);
   }
-  // Where not even that box can be made, the error goes to standard error and the code is still 1.
-  for (const Row& row : rows) {
-    FakeBackend backend;
-    backend.refuse_fatal_box = true;
-    ManualClock clock;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunApplication(backend, clock, "/usr/bin/satovi", row.entry), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Application Error: ") + row.text + "\n");
-    EXPECT_EQ(Application, nullptr);
+  // The line on standard error comes first, box or no box; where not even the box can be made, the
+  // code is still 1.
+  for (const bool refuse_box : {false, true}) {
+    for (const Row& row : rows) {
+      FakeBackend backend;
+      backend.refuse_fatal_box = refuse_box;
+      ManualClock clock;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(RunApplication(backend, clock, "/usr/bin/satovi", row.entry), 1);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Application Error: ") + row.text + "\n");
+      EXPECT_EQ(backend.fatal_boxes.size(), refuse_box ? 0u : 1u);
+      EXPECT_EQ(Application, nullptr);
+    }
   }
 }
 

@@ -106,23 +106,39 @@ TEST(ReadFormTest, CreatesObjectsInStoredOrderAndBindsFieldsAndHandlers) {
   EXPECT_EQ(form->ticks, 2);
 }
 
-// A component class of the tests' own: it registers itself beside its table, and a layout can
-// name it with the reader none the wiser.
+// A value type of the tests' own: it says how a layout gives it beside its declaration, and the
+// reader is none the wiser.
+enum class TDirection { Up, Down };
+TDirection ReadStored(std::type_identity<TDirection>, const StoredProperty& p, const StoredHandlers&) {
+  if (p.value.kind == StoredValue::Kind::Ident && p.value.text == "cdUp") return TDirection::Up;
+  if (p.value.kind == StoredValue::Kind::Ident && p.value.text == "cdDown") return TDirection::Down;
+  BadStoredValue(p, "unknown direction");
+}
+
+// And a component class of their own: it registers itself beside its table, and a layout can name
+// it with the reader none the wiser.
 class TCounter : public TComponent {
  public:
   explicit TCounter(TComponent* owner) : TComponent(owner) {}
   std::int32_t Count() const { return count_; }
   void SetCount(std::int32_t count) { count_ = count; }
+  TDirection Direction() const { return direction_; }
+  void SetDirection(TDirection direction) { direction_ = direction; }
   static std::span<const PropertyRow<TCounter>> StoredProperties() {
-    static constexpr PropertyRow<TCounter> kProperties[] = {Property<&TCounter::SetCount>("Count")};
+    static constexpr PropertyRow<TCounter> kProperties[] = {
+        Property<&TCounter::SetCount>("Count"),
+        Property<&TCounter::SetDirection>("Direction"),
+    };
     return kProperties;
   }
   static bool SetStoredProperty(TCounter& counter, const StoredProperty& property, const StoredHandlers& handlers) {
     return SetFromTable(StoredProperties(), counter, property, handlers);
   }
+  static void StoredPaths(std::vector<StoredPath>& paths) { AppendStoredPaths("TCounter", StoredProperties(), paths); }
 
  private:
   std::int32_t count_ = 0;
+  TDirection direction_ = TDirection::Up;
 };
 [[maybe_unused]] const bool kCounterRegistered = ComponentClass::Register<TCounter>("TCounter");
 
@@ -139,22 +155,29 @@ TEST(ReadFormTest, ALayoutNamesAnyRegisteredClass) {
   } catch (const ELayoutError& error) {
     EXPECT_STREQ(error.what(), "Layout line 3: unknown property Caption of TCounter");
   }
+  try {
+    ReadForm(*form, "object Test: TTestForm\n  object Counter3: TCounter\n    Direction = cdSideways\n  end\nend\n");
+    FAIL() << "a value its type does not have was accepted";
+  } catch (const ELayoutError& error) {
+    EXPECT_STREQ(error.what(), "Layout line 3: bad value for Direction: unknown direction");
+  }
   delete form;
 }
 
 // Every row of every class's property table reaches its own setter: each is stored with a value
-// other than its default and read back. The rows come from the classes' own tables, so that a row
-// added without a case here fails.
+// other than its default and read back. The rows come from every registered class's tables (and
+// the form's), so that a row, or a class, added without a case here fails.
 TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
   struct Case {
     std::string_view table;   // the class whose table holds the row
-    std::string_view object;  // where it is stored: the form, Label1, Box1 or Timer1
+    std::string_view object;  // where it is stored: the form, Label1, Box1, Timer1 or Counter1
     std::string_view path;
     std::string_view value;
     void (*check)(TTestForm& form);
   };
   static TCheckBox* (*box)(TTestForm&) = [](TTestForm& form) { return dynamic_cast<TCheckBox*>(form.Components(1)); };
   static TTimer* (*timer)(TTestForm&) = [](TTestForm& form) { return dynamic_cast<TTimer*>(form.Components(2)); };
+  static TCounter* (*counter)(TTestForm&) = [](TTestForm& form) { return dynamic_cast<TCounter*>(form.Components(3)); };
   const Case cases[] = {
       {"TControl", "Test", "Left", "11", [](TTestForm& f) { EXPECT_EQ(f.Left(), 11); }},
       {"TControl", "Test", "Top", "12", [](TTestForm& f) { EXPECT_EQ(f.Top(), 12); }},
@@ -193,31 +216,22 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
       // Accepted and dropped: reading them is the check.
       {"TTimer", "Timer1", "Left", "104", [](TTestForm&) {}},
       {"TTimer", "Timer1", "Top", "88", [](TTestForm&) {}},
+      {"TCounter", "Counter1", "Count", "9", [](TTestForm& f) { EXPECT_EQ(counter(f)->Count(), 9); }},
+      {"TCounter", "Counter1", "Direction", "cdDown",
+       [](TTestForm& f) { EXPECT_EQ(counter(f)->Direction(), TDirection::Down); }},
   };
 
   const auto has_case = [&](std::string_view table, std::string_view path) {
     return std::any_of(std::begin(cases), std::end(cases),
                        [&](const Case& c) { return c.table == table && c.path == path; });
   };
-  const auto paths_of = [](auto rows) {
-    std::vector<std::string_view> paths;
-    for (const auto& row : rows) paths.push_back(row.path);
-    return paths;
-  };
-  const std::pair<std::string_view, std::vector<std::string_view>> tables[] = {
-      {"TControl", paths_of(TControl::StoredProperties())}, {"TForm", paths_of(TForm::StoredProperties())},
-      {"TLabel", paths_of(TLabel::StoredProperties())},     {"TCheckBox", paths_of(TCheckBox::StoredProperties())},
-      {"TTimer", paths_of(TTimer::StoredProperties())},
-  };
-  for (const auto& [table, paths] : tables) {
-    for (std::string_view path : paths) EXPECT_TRUE(has_case(table, path)) << table << "." << path << " has no case";
-  }
+  std::vector<StoredPath> rows;
+  TForm::StoredPaths(rows);
+  for (const ComponentClass& component_class : ComponentClass::All()) component_class.stored_paths(rows);
+  for (const auto& [table, path] : rows) EXPECT_TRUE(has_case(table, path)) << table << "." << path << " has no case";
   for (const Case& c : cases) {
-    bool in_table = false;
-    for (const auto& [table, paths] : tables) {
-      in_table |= table == c.table && std::find(paths.begin(), paths.end(), c.path) != paths.end();
-    }
-    EXPECT_TRUE(in_table) << c.table << "." << c.path << " is in no table";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), StoredPath{c.table, c.path}), rows.end())
+        << c.table << "." << c.path << " is in no table";
   }
 
   // One layout with every case, each under its object.
@@ -229,7 +243,8 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
     return lines;
   };
   std::string layout = "object Test: TTestForm\n" + lines_of("Test");
-  for (const auto& [name, class_name] : {std::pair{"Label1", "TLabel"}, {"Box1", "TCheckBox"}, {"Timer1", "TTimer"}}) {
+  for (const auto& [name, class_name] :
+       {std::pair{"Label1", "TLabel"}, {"Box1", "TCheckBox"}, {"Timer1", "TTimer"}, {"Counter1", "TCounter"}}) {
     layout += std::string("object ") + name + ": " + class_name + "\n" + lines_of(name) + "end\n";
   }
   layout += "end\n";
@@ -239,6 +254,7 @@ TEST(ReadFormTest, EveryStoredPropertyReachesItsSetter) {
   ReadForm(*form, layout);
   ASSERT_NE(box(*form), nullptr);
   ASSERT_NE(timer(*form), nullptr);
+  ASSERT_NE(counter(*form), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + "." + std::string(c.path));
     c.check(*form);

@@ -91,7 +91,7 @@ app=""
 echo "ok: closed through the window manager, exit code 0"
 
 # The application's title is the executable's file name with the rest lowered by Unicode's full
-# rule, as Windows lowers it: the window's icon name shows it.
+# rule, the same as on the Windows build: the window's icon name shows it.
 cp "$binary" "$work/KÖLN.BIN"
 "$work/KÖLN.BIN" >"$work/renamed.log" 2>&1 &
 app=$!

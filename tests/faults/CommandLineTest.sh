@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The real program's command line: --help and --version answer and end with 0 whatever the display;
+# The real program's command line: --help and --version answer and end with 0 whatever the display,
+# or with 1 and a line that says why where their answer could not be written (a full disk, a closed
+# standard output), as GNU programs do;
 # every other argument, Qt's own options among them, is ignored with one line that says so; a Qt
 # platform that cannot be loaded, or a display that cannot be opened, ends the program with a
 # sentence that names it, alone on standard error, and exit code 1, never with Qt's abort.
@@ -68,5 +70,22 @@ for row in "${cases[@]}"; do
   else
     echo "$label: exit code $status, $(cat "$out" "$err" | head -n 1)"
   fi
+done
+for argument in --help --version; do
+  for target in full closed; do
+    if [ "$target" = full ]; then
+      "$binary" "$argument" >/dev/full 2>"$err"
+    else
+      "$binary" "$argument" >&- 2>"$err"
+    fi
+    status=$?
+    if [ "$status" -ne 1 ] || ! grep -q "^$name: write error: " "$err" || [ "$(wc -l <"$err")" -ne 1 ]; then
+      echo "FAIL $argument with standard output $target: exit code $status, expected 1 and one line of write error"
+      echo "--- stderr:"; cat "$err"
+      failures=$((failures + 1))
+    else
+      echo "$argument with standard output $target: exit code 1, $(cat "$err")"
+    fi
+  done
 done
 [ "$failures" -eq 0 ]

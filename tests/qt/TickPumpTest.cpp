@@ -53,4 +53,35 @@ TEST_F(TickPumpTest, TimersTickInsideTheLoopAndACloseRequestEndsIt) {
   EXPECT_EQ(TickLabel(2)->Top(), 8);
 }
 
+// A second form beside the program's: its close box hides it and the program goes on until the main
+// form's close ends it.
+const TFormClass kOtherClass{"TOther", "object Other: TOther\n  Caption = 'Other'\n  Left = 40\n  Top = 40\n  Width = 200\n  Height = 100\nend\n", {}, {}};
+class TOther : public TForm {
+ public:
+  explicit TOther(TComponent* owner) : TForm(owner, kOtherClass) {}
+};
+
+TEST_F(TickPumpTest, ClosingASecondFormHidesItAndTheProgramGoesOnUntilTheMainFormCloses) {
+  TOther* other = nullptr;
+  application->CreateForm(other);
+  other->Show();
+  auto* other_widget = static_cast<qt_backend::FormWidget*>(other->Window());
+  ASSERT_TRUE(other_widget->isVisible());
+  QTimer::singleShot(0, other_widget, [other_widget] { other_widget->close(); });  // as its close box does
+  bool hidden = false;
+  int timers_when_hidden = 0;
+  RunUntil([&] {
+    if (!hidden && !other->Visible()) {
+      hidden = true;
+      timers_when_hidden = TimerCount();
+      EXPECT_FALSE(other_widget->isVisible());
+      EXPECT_TRUE(Widget()->isVisible());
+      EXPECT_FALSE(application->Terminated());
+    }
+    return hidden && TimerCount() > timers_when_hidden + 2;  // the program went on
+  });
+  EXPECT_TRUE(hidden);
+}
+
 }  // namespace
+

@@ -40,14 +40,17 @@ class FakeBackend : public Backend {
     // The delay of the flush the form asked for last, while it is pending.
     std::optional<std::chrono::milliseconds> flush_after;
     int pixels_per_inch = 0;  // the screen's
+    int flushes = 0;
 
     void SetCaption(std::string_view text) override { caption = text; }
     void SetBounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) override { bounds = Bounds(l, t, w, h); }
     TSize FrameSize() const override { return frame; }
     int PixelsPerInch() override { return pixels_per_inch; }
     void Show() override { shown = true; }
+    void Hide() override { shown = false; }
     void Repaint(const TRect* rect) override { repaints.push_back(rect ? std::optional<TRect>(*rect) : std::nullopt); }
     void FlushAfter(std::chrono::milliseconds delay) override { flush_after = delay; }
+    void Flush() override { ++flushes; }
   };
   // A surface that writes down what is painted on it, one line a call: "fill 0,0-10,13 BtnFace",
   // "text 10,20 \"12\" -11 in 10,20-24,33 on BtnFace" (the selected font's height; "on" and the rest

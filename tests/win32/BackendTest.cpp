@@ -520,4 +520,31 @@ TEST_F(FormWindowTest, TheFocusComesBackToTheCheckBoxAfterABoxCloses) {
   EXPECT_TRUE(Form1->CheckBox1->Checked());
 }
 
+// A second form beside the program's: its close box hides it and the program goes on; the main
+// form's ends the program.
+const TFormClass kOtherClass{"TOther", "object Other: TOther\n  Caption = 'Other'\n  Left = 40\n  Top = 40\n  Width = 200\n  Height = 100\nend\n", {}, {}};
+class TOther : public TForm {
+ public:
+  explicit TOther(TComponent* owner) : TForm(owner, kOtherClass) {}
+};
+
+TEST_F(FormWindowTest, ClosingASecondFormHidesItAndClosingTheMainFormEndsTheProgram) {
+  TOther* other = nullptr;
+  application.CreateForm(other);
+  Form1->Show();
+  other->Show();
+  const HWND other_window = static_cast<win32_backend::FormWnd*>(other->Window())->Handle();
+  ASSERT_TRUE(IsWindowVisible(other_window));
+  SendMessageW(other_window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(other->Visible());
+  EXPECT_FALSE(IsWindowVisible(other_window));
+  EXPECT_FALSE(application.Terminated());
+  EXPECT_TRUE(IsWindowVisible(window->Handle()));
+  other->Show();
+  EXPECT_TRUE(IsWindowVisible(other_window));
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(application.Terminated());
+  DrainMessages();  // the quit message too, which no later test should meet
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(
   if (const auto* form = dynamic_cast<const TForm*>(check_box.Parent())) {
     widget_->setAccessibleDescription(ToQString(FormAccessibility::Of(*form).DescriptionOf(*form, check_box)));
   }
-  QObject::connect(widget_, &QCheckBox::clicked, [&check_box](bool checked) { check_box.SetChecked(checked); });
+  QObject::connect(widget_, &QCheckBox::clicked, [&check_box](bool checked) { check_box.Clicked(checked); });
 }
 
 CheckBoxWidget::~CheckBoxWidget() { delete widget_; }

@@ -58,6 +58,8 @@ TSize FormWidget::FrameSize() const { return {frame_.left + frame_.right, frame_
 
 void FormWidget::Show() { show(); }
 
+void FormWidget::Hide() { hide(); }
+
 void FormWidget::Repaint(const TRect* rect) {
   if (rect == nullptr) {
     update();
@@ -98,8 +100,9 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
-  event->accept();
-  form_.Close();
+  // The form decides: the main form ends the program, another hides its window.
+  event->ignore();
+  form_.CloseRequested();
 }
 
 void FormWidget::moveEvent(QMoveEvent* /*event*/) { ReportBounds(); }

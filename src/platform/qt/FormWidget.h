@@ -27,11 +27,11 @@ class FormWidget final : public QWidget, public FormWindow {
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   TSize FrameSize() const override;
   void Show() override;
+  void Hide() override;
   void Repaint(const TRect* rect) override;
   void FlushAfter(std::chrono::milliseconds delay) override;
 
-  // The form's flush (TForm::FlushRepaint), which the tick pump calls at the end of each slice.
-  void Flush();
+  void Flush() override;
 
   const CaptionImages& Captions() const { return captions_; }
 

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <csignal>
@@ -14,7 +13,6 @@
 
 #include "CheckBoxWidget.h"
 #include "CloseOnSignal.h"
-#include "CommandLine.h"
 #include "Display.h"
 #include "FormWidget.h"
 #include "PlatformFailureExit.h"
@@ -22,6 +20,8 @@
 #include "TickPump.h"
 #include "ToQString.h"
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
+#include "platform/Form.h"
 #include "platform/Program.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
@@ -45,9 +45,9 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
   // the application's title, as the program's taskbar button does.
   if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
-  if (!main_window_) {
-    main_window_ = window.get();
-    // The main form's window destroyed from outside ends the program as a lost display does.
+  if (!destroy_watcher_) {
+    // The main form's window (the first) destroyed from outside ends the program as a lost display
+    // does.
     destroy_watcher_ = std::make_unique<DestroyWatcher>(*window, [this] {
       main_window_destroyed_ = true;
       if (Application != nullptr) Application->Terminate();
@@ -61,26 +61,19 @@ std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, F
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
-  // Over the main window, so that boxes still open when it goes are freed with it.
-  boxes_.Show(main_window_.data(), title, text);
+  // Over the main form's window, so that boxes still open when it goes are freed with it.
+  TForm* main_form = Application != nullptr ? Application->MainForm() : nullptr;
+  boxes_.Show(main_form != nullptr ? static_cast<FormWidget*>(main_form->Window()) : nullptr, title, text);
 }
 
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
-               text.data());
-  // The line above has said it all when the box cannot be made.
-  try {
-    QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
-    box.exec();
-  } catch (const std::bad_alloc&) {
-  }
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok);
+  box.exec();
 }
 
 void QtBackend::RunLoop(TApplication& application) {
   if (quit_requested_) return;
-  pump_ = std::make_unique<TickPump>(application, [this] {
-    if (main_window_) main_window_->Flush();
-  });
+  pump_ = std::make_unique<TickPump>(application);
   pump_->Arm();
   QApplication::exec();
   pump_.reset();
@@ -108,13 +101,9 @@ void ConfigureQt(QApplication& app) {
 
 namespace {
 
-// The executable's file name, all but its first character in lower case by Unicode's full rule, as
-// Windows lowers a file name (the layer itself lowers A to Z only); the layer then cuts the rest.
+// The executable's file name; the layer makes the title of it.
 std::string ExecutableName() {
-  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  const qsizetype first = !name.isEmpty() && name.front().isHighSurrogate() ? 2 : 1;
-  if (name.size() > first) name = name.left(first) + name.mid(first).toLower();
-  return name.toStdString();
+  return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
 }
 
 }  // namespace
@@ -123,7 +112,8 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
   std::signal(SIGPIPE, SIG_IGN);
-  if (const std::optional<int> code = HandleCommandLine(argc, argv)) return *code;
+  StandardStreams streams;
+  if (const std::optional<int> code = HandleCommandLine(argc, argv, streams)) return *code;
   const char* program = argc > 0 ? argv[0] : "";
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());

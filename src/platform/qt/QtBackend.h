@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -47,7 +46,6 @@ class QtBackend final : public Backend {
   AccessibilitySwitch accessibility_;
   ErrorBoxes boxes_;
   std::optional<FrameExtents> frame_;
-  QPointer<FormWidget> main_window_;
   std::unique_ptr<DestroyWatcher> destroy_watcher_;
   bool main_window_destroyed_ = false;
   std::unique_ptr<TickPump> pump_;

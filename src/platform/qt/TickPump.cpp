@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
-#include <utility>
 
 #include "platform/Application.h"
 
@@ -16,8 +15,7 @@ constexpr int kContinuePriority = -100;
 
 }  // namespace
 
-TickPump::TickPump(TApplication& application, std::function<void()> after_slice)
-    : application_(application), after_slice_(std::move(after_slice)) {
+TickPump::TickPump(TApplication& application) : application_(application) {
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
   connect(&wake_, &QTimer::timeout, this, [this] { RunSlice(); });
@@ -30,13 +28,12 @@ TickPump::~TickPump() { application_.Timers().SetWakeUp(nullptr); }
 
 void TickPump::Arm() {
   if (continuation_posted_) return;
-  const auto next = application_.Timers().NextDue();
-  if (!next) {
+  const std::optional<Millis> delay = application_.NextTickDelay();
+  if (!delay) {
     wake_.stop();
     return;
   }
-  const auto delay = *next - application_.Timers().GetClock().Now();
-  wake_.start(static_cast<int>(std::clamp<std::int64_t>(delay.count(), 0, INT32_MAX)));
+  wake_.start(static_cast<int>(std::min<std::int64_t>(delay->count(), INT32_MAX)));
 }
 
 bool TickPump::event(QEvent* event) {
@@ -47,13 +44,10 @@ bool TickPump::event(QEvent* event) {
 }
 
 void TickPump::RunSlice() {
-  if (application_.Terminated()) return;
   in_slice_ = true;
-  const Millis slice_end = application_.Timers().GetClock().Now() + TApplication::kTickSlice;
-  const bool more = application_.DispatchTicks(slice_end);
+  const bool more = application_.RunTickSlice();
   in_slice_ = false;
   if (application_.Terminated()) return;
-  if (after_slice_) after_slice_();
   if (more) {
     continuation_posted_ = true;
     QCoreApplication::postEvent(this, new QEvent(kContinue), kContinuePriority);

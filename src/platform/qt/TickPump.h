@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
 class TApplication;
 
@@ -13,11 +12,11 @@ namespace qt_backend {
 // between slices every pending input, paint and close event gets its turn, because the
 // continuation is posted below Qt's own priorities. So a click or a close request waits at most
 // one slice, however many ticks are due.
-// After each slice it calls after_slice, through which the windows hand what the slice changed to
-// Qt; when a repaint may go is theirs to decide.
+// The slice, the flush after it and the time to sleep are the layer's (TApplication::RunTickSlice,
+// NextTickDelay); what is Qt's here is the sleeping and the continuation.
 class TickPump final : public QObject {
  public:
-  TickPump(TApplication& application, std::function<void()> after_slice);
+  explicit TickPump(TApplication& application);
   ~TickPump() override;
 
   // Sleeps until the next due tick, unless a continuation is already on its way.
@@ -30,7 +29,6 @@ class TickPump final : public QObject {
   void RunSlice();
 
   TApplication& application_;
-  std::function<void()> after_slice_;
   QTimer wake_;
   bool continuation_posted_ = false;
   bool in_slice_ = false;

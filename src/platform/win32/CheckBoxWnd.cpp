@@ -53,7 +53,7 @@ void CheckBoxWnd::Clicked(bool blocked) {
     SetChecked(check_box_.Checked());
     return;
   }
-  check_box_.SetChecked(SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+  check_box_.Clicked(SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED);
 }
 
 }  // namespace win32_backend

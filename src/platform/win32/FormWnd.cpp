@@ -134,7 +134,6 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
 }
 
 FormWnd::~FormWnd() {
-  if (on_destroy_) on_destroy_();
   // Readers may hold the form's objects longer than it lives: from now on they answer as
   // disconnected ones do.
   if (accessible_ != nullptr) {
@@ -196,6 +195,12 @@ void FormWnd::Show() {
   ShowWindow(window_, show);
   UpdateWindow(window_);
   ReportBounds();
+}
+
+void FormWnd::Hide() {
+  // Only a shown window: Windows takes the process's first ShowWindow call as the starter's
+  // request (a shortcut's "minimised"), whatever it asks, and that one is Show's.
+  if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
 }
 
 void FormWnd::Repaint(const TRect* rect) {
@@ -365,8 +370,9 @@ LRESULT CALLBACK FormWnd::WindowProc(HWND window, UINT message, WPARAM wparam, L
 LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
-      // The layer decides: closing the main form ends the program, and the window goes with the form.
-      form_.Close();
+      // The form decides: the main form ends the program, another hides its window; a window goes
+      // with its form.
+      form_.CloseRequested();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // Paint covers everything

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 #include "platform/Backend.h"
 
@@ -33,14 +32,11 @@ class FormWnd final : public FormWindow {
   TSize FrameSize() const override;
   int PixelsPerInch() override;
   void Show() override;
+  void Hide() override;
   void Repaint(const TRect* rect) override;
   void FlushAfter(std::chrono::milliseconds delay) override;
 
-  // The form's flush (TForm::FlushRepaint), which the tick pump calls at the end of each slice.
-  void Flush();
-
-  // Called as the window goes.
-  void OnDestroy(std::function<void()> on_destroy) { on_destroy_ = std::move(on_destroy); }
+  void Flush() override;
 
   HWND Handle() const { return window_; }
   TForm& Form() const { return form_; }
@@ -73,8 +69,7 @@ class FormWnd final : public FormWindow {
   bool density_taken_ = false;  // the form has been scaled for dpi_
   HICON icons_[2] = {};         // small and big, at dpi_
   HWND focus_ = nullptr;        // the child that had the focus when the form was last active
-  AccessibleForm* accessible_ = nullptr;
-  std::function<void()> on_destroy_;  // made when first asked for; one reference held here
+  AccessibleForm* accessible_ = nullptr;  // made when first asked for; one reference held here
 };
 
 }  // namespace win32_backend

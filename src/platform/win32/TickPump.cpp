@@ -1,7 +1,6 @@
 #include "TickPump.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/Application.h"
 
@@ -13,8 +12,7 @@ constexpr wchar_t kClassName[] = L"SatoviTickPump";
 
 }  // namespace
 
-TickPump::TickPump(TApplication& application, std::function<void()> after_slice)
-    : application_(application), after_slice_(std::move(after_slice)) {
+TickPump::TickPump(TApplication& application) : application_(application) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = WindowProc;
@@ -34,21 +32,18 @@ TickPump::~TickPump() {
 
 bool TickPump::RunDue() {
   if (application_.Terminated()) return false;
-  const Clock& clock = application_.Timers().GetClock();
-  const auto next = application_.Timers().NextDue();
-  if (!next || *next > clock.Now()) return false;
-  const bool more = application_.DispatchTicks(clock.Now() + TApplication::kTickSlice);
+  const std::optional<Millis> delay = application_.NextTickDelay();
+  if (!delay || delay->count() > 0) return false;
+  const bool more = application_.RunTickSlice();
   if (application_.Terminated()) return false;
-  if (after_slice_) after_slice_();
   Arm();
   return more;
 }
 
 DWORD TickPump::WaitMillis() const {
-  const auto next = application_.Timers().NextDue();
-  if (!next) return INFINITE;
-  const auto delay = (*next - application_.Timers().GetClock().Now()).count();
-  return static_cast<DWORD>(std::clamp<long long>(delay, 0, INFINITE - 1));
+  const std::optional<Millis> delay = application_.NextTickDelay();
+  if (!delay) return INFINITE;
+  return static_cast<DWORD>(std::min<long long>(delay->count(), INFINITE - 1));
 }
 
 void TickPump::Arm() {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <functional>
 
 class TApplication;
 
@@ -17,10 +16,11 @@ namespace win32_backend {
 // - a loop that is not ours, such as a message box's or a window move's, gets one window timer
 //   re-armed to the next due time, whose WM_TIMER runs the slice there.
 // A slice may open a message box whose loop runs further slices inside it: the ticks go on while
-// the box is open, as the system's own timers would.
+// the box is open, as the system's own timers would. The slice, the flush after it and the time to
+// sleep are the layer's (TApplication::RunTickSlice, NextTickDelay).
 class TickPump {
  public:
-  TickPump(TApplication& application, std::function<void()> after_slice);
+  explicit TickPump(TApplication& application);
   ~TickPump();
   TickPump(const TickPump&) = delete;
   TickPump& operator=(const TickPump&) = delete;
@@ -36,7 +36,6 @@ class TickPump {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   TApplication& application_;
-  std::function<void()> after_slice_;
   HWND window_;
 };
 

@@ -12,14 +12,15 @@
 #include "TickPump.h"
 #include "Utf16.h"
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
+#include "platform/Form.h"
 #include "platform/FormAccessibility.h"
 #include "platform/Program.h"
 
 namespace win32_backend {
 namespace {
 
-// The executable's file name without its folder, the rest after its first character in lower case by
-// Windows' full rule (the layer then cuts the extension).
+// The executable's file name without its folder; the layer makes the title of it.
 std::string ExecutableName() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -31,10 +32,84 @@ std::string ExecutableName() {
     path.resize(path.size() * 2);
   }
   const std::size_t slash = path.find_last_of(L"\\/");
-  std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
-  return Narrow(name);
+  return Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
+
+// The command line's answers as a windowed program on Windows gives them: its standard handles where
+// whoever started it redirected them (a file, a pipe), else the console of the program that started
+// it (a command prompt's), else a box for the answers and nowhere for a complaint. Lines end in CR LF.
+class WindowsOutput final : public CommandLineOutput {
+ public:
+  ~WindowsOutput() override {
+    if (console_ != INVALID_HANDLE_VALUE) CloseHandle(console_);
+  }
+
+  std::string WriteAnswer(std::string_view text) override {
+    const HANDLE target = Target(STD_OUTPUT_HANDLE);
+    if (target == INVALID_HANDLE_VALUE) {
+      // A box wraps its text itself: the lines of a paragraph, made for a terminal, run on.
+      std::string paragraphs(text);
+      for (std::size_t i = 0; i + 1 < paragraphs.size(); ++i) {
+        if (paragraphs[i] == '\n' && paragraphs[i + 1] >= 'a' && paragraphs[i + 1] <= 'z') paragraphs[i] = ' ';
+      }
+      const std::wstring wide = Widen(paragraphs);
+      MessageBoxW(nullptr, wide.c_str(), Widen(TApplication::TitleFromPath(ExecutableName())).c_str(), MB_OK | MB_ICONINFORMATION);
+      return {};
+    }
+    return Write(target, text);
+  }
+
+  void WriteComplaint(std::string_view line) override {
+    const HANDLE target = Target(STD_ERROR_HANDLE);
+    if (target != INVALID_HANDLE_VALUE) Write(target, std::string(line) + "\n");
+  }
+
+ private:
+  HANDLE Target(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN) return handle;
+    if (!attach_tried_) {
+      attach_tried_ = true;
+      if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        console_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+      }
+    }
+    return console_;
+  }
+
+  static std::string Write(HANDLE target, std::string_view text) {
+    std::string crlf;
+    for (const char c : text) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    DWORD mode = 0;
+    BOOL done;
+    if (GetConsoleMode(target, &mode)) {
+      // A console shows UTF-16 as it is, whatever its code page.
+      const std::wstring wide = Widen(crlf);
+      DWORD written = 0;
+      done = WriteConsoleW(target, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+             written == wide.size();
+    } else {
+      DWORD written = 0;
+      done = WriteFile(target, crlf.data(), static_cast<DWORD>(crlf.size()), &written, nullptr) && written == crlf.size();
+    }
+    if (done) return {};
+    const DWORD error = GetLastError();
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string reason = message != nullptr ? Narrow(message) : "error " + std::to_string(error);
+    if (message != nullptr) LocalFree(message);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(error) : reason;
+  }
+
+  bool attach_tried_ = false;
+  HANDLE console_ = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace
 
@@ -51,39 +126,42 @@ std::chrono::nanoseconds Win32Backend::ThreadTime() {
 }
 
 std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
-  auto window = std::make_unique<FormWnd>(form, fonts_, boxes_);
-  if (main_window_ == nullptr) {
-    main_window_ = window.get();
-    window->OnDestroy([this, raw = window.get()] { Forget(raw); });
-  }
-  return window;
+  return std::make_unique<FormWnd>(form, fonts_, boxes_);
 }
 
 std::unique_ptr<ControlWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
   return std::make_unique<CheckBoxWnd>(check_box, static_cast<FormWnd&>(parent).Handle(), fonts_);
 }
 
-void Win32Backend::Forget(const FormWnd* window) {
-  if (window == main_window_) main_window_ = nullptr;
-}
-
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main form, whose input it blocks until it is answered.
-  boxes_.Show(main_window_ != nullptr ? main_window_->Handle() : nullptr, title, text);
+  TForm* main_form = Application != nullptr ? Application->MainForm() : nullptr;
+  auto* window = main_form != nullptr ? static_cast<FormWnd*>(main_form->Window()) : nullptr;
+  boxes_.Show(window != nullptr ? window->Handle() : nullptr, title, text);
 }
 
 void Win32Backend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(), static_cast<int>(text.size()),
-               text.data());
-  std::fflush(stderr);
   MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
+namespace {
+
+// The window of the program's form that a window belongs to, if any.
+FormWnd* FormOf(const TApplication& application, HWND window) {
+  if (window == nullptr) return nullptr;
+  const HWND root = GetAncestor(window, GA_ROOT);
+  for (TForm* form : application.Forms()) {
+    auto* form_window = static_cast<FormWnd*>(form->Window());
+    if (form_window != nullptr && form_window->Handle() == root) return form_window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void Win32Backend::RunLoop(TApplication& application) {
   if (quit_requested_) return;
-  pump_ = std::make_unique<TickPump>(application, [this] {
-    if (main_window_ != nullptr) main_window_->Flush();
-  });
+  pump_ = std::make_unique<TickPump>(application);
   pump_->Arm();
   for (;;) {
     MSG message;
@@ -92,9 +170,11 @@ void Win32Backend::RunLoop(TApplication& application) {
         pump_.reset();
         return;
       }
-      // The dialog keyboard on the form: Tab and Shift+Tab among its controls (Space is the
-      // check box's own).
-      if (main_window_ != nullptr && IsDialogMessageW(main_window_->Handle(), &message)) continue;
+      // The dialog keyboard on the form the message is for: Tab and Shift+Tab among its controls
+      // (Space is the check box's own).
+      if (FormWnd* form = FormOf(application, message.hwnd); form != nullptr && IsDialogMessageW(form->Handle(), &message)) {
+        continue;
+      }
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -113,7 +193,11 @@ void Win32Backend::Quit() {
 
 }  // namespace win32_backend
 
-int RunProgram(int /*argc*/, char* /*argv*/[], void (*entry)(), std::size_t timer_capacity) {
+int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  {
+    win32_backend::WindowsOutput output;
+    if (const std::optional<int> code = HandleCommandLine(argc, argv, output)) return *code;
+  }
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // A single-threaded apartment: a screen reader's calls to the form's accessible objects arrive

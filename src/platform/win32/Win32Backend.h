@@ -8,7 +8,6 @@
 
 namespace win32_backend {
 
-class FormWnd;
 class TickPump;
 
 // The class layer's windows, widgets, boxes and message loop on the Win32 API.
@@ -26,13 +25,9 @@ class Win32Backend final : public Backend {
   void RunLoop(TApplication& application) override;
   void Quit() override;
 
-  // A form's window is going: the backend lets go of it.
-  void Forget(const FormWnd* window);
-
  private:
   FontCache fonts_;
   ErrorBoxes boxes_;
-  FormWnd* main_window_ = nullptr;
   std::unique_ptr<TickPump> pump_;
   bool quit_requested_ = false;
 };

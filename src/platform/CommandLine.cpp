@@ -1,10 +1,9 @@
 #include "CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <string>
-#include <string_view>
+#include <cstring>
 
-namespace qt_backend {
 namespace {
 
 // The length of the UTF-8 sequence of a printable character at the start of text, or 0 for a
@@ -53,32 +52,54 @@ void AppendQuoted(std::string& line, std::string_view argument) {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, char* argv[]) {
+std::string StandardStreams::WriteAnswer(std::string_view text) {
+  errno = 0;
+  // A write error may show only when the buffer goes out (a full disk), or at once (a closed
+  // descriptor); either leaves the stream's error flag set.
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return {};
+  return errno != 0 ? std::strerror(errno) : "cannot write to standard output";
+}
+
+void StandardStreams::WriteComplaint(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+std::optional<int> HandleCommandLine(int argc, char* argv[], CommandLineOutput& output) {
   const std::string_view path = argc > 0 ? argv[0] : "satovi";
-  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  // The name as a user types it: without its folder, whichever separator the platform's starter
+  // used, and without the ".exe" that Windows adds, so that the answers are the same words on
+  // every platform.
+  std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+  if (name.size() > 4) {
+    std::string suffix(name.substr(name.size() - 4));
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".exe") name.remove_suffix(4);
+  }
   std::string ignored;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    std::string answer;
     if (argument == "--help") {
-      std::printf(
-          "Usage: %.*s [--help | --version]\n"
-          "Opens one window in which timers multiply and count themselves, one more every tenth of\n"
-          "a second, until the window is closed. Takes no other arguments; see %.*s(1).\n",
-          static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()), name.data());
-      return 0;
+      answer.append("Usage: ").append(name).append(" [--help | --version]\n");
+      answer.append("Opens one window in which timers multiply and count themselves, one more every tenth of\n");
+      answer.append("a second, until the window is closed. Takes no other arguments; see ").append(name).append("(1).\n");
+    } else if (argument == "--version") {
+      answer.append(name).append(" " SATOVI_VERSION "\n");
+    } else {
+      ignored += ' ';
+      AppendQuoted(ignored, argument);
+      continue;
     }
-    if (argument == "--version") {
-      std::printf("%.*s %s\n", static_cast<int>(name.size()), name.data(), SATOVI_VERSION);
-      return 0;
-    }
-    ignored += ' ';
-    AppendQuoted(ignored, argument);
+    // As GNU programs do: an answer that did not reach its reader is a failure.
+    const std::string problem = output.WriteAnswer(answer);
+    if (problem.empty()) return 0;
+    output.WriteComplaint(std::string(name) + ": write error: " + problem);
+    return 1;
   }
   if (!ignored.empty()) {
-    std::fprintf(stderr, "%.*s: takes no arguments but --help and --version; ignored:%s\n",
-                 static_cast<int>(path.size()), path.data(), ignored.c_str());
+    output.WriteComplaint(std::string(path) + ": takes no arguments but --help and --version; ignored:" + ignored);
   }
   return std::nullopt;
 }
-
-}  // namespace qt_backend

@@ -1,0 +1,170 @@
+// The forms the program has, and the calls into the layer that every backend makes the same way:
+// the slice of ticks with the flush after it, the sleep before the next, a click and a close request
+// run as handlers are.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/CheckBox.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "support/FakeBackend.h"
+
+namespace {
+
+const TFormClass kMainClass{"TMain", "object Main: TMain\n  Caption = 'Main'\nend\n", {}, {}};
+const TFormClass kOtherClass{"TOther", "object Other: TOther\n  Caption = 'Other'\nend\n", {}, {}};
+
+class TMain : public TForm {
+ public:
+  explicit TMain(TComponent* owner) : TForm(owner, kMainClass) {}
+};
+class TOther : public TForm {
+ public:
+  explicit TOther(TComponent* owner) : TForm(owner, kOtherClass) {}
+};
+
+FakeBackend::Window& WindowOf(const TForm& form) { return *static_cast<FakeBackend::Window*>(form.Window()); }
+
+struct TwoForms : ::testing::Test {
+  TwoForms() {
+    app.application.CreateForm(main);
+    app.application.CreateForm(other);
+    main->Show();
+    other->Show();
+  }
+  FakeApp app;
+  TMain* main = nullptr;
+  TOther* other = nullptr;
+};
+
+TEST_F(TwoForms, ClosingAnotherFormHidesItAndClosingTheMainFormEndsTheProgram) {
+  ASSERT_EQ(app.application.MainForm(), main);
+  EXPECT_EQ(app.application.Forms(), (std::vector<TForm*>{main, other}));
+  EXPECT_TRUE(other->Visible());
+  EXPECT_TRUE(WindowOf(*other).shown);
+
+  other->CloseRequested();  // as the window's close box asks it
+  EXPECT_FALSE(other->Visible());
+  EXPECT_FALSE(WindowOf(*other).shown);
+  EXPECT_FALSE(app.application.Terminated());
+  EXPECT_TRUE(main->Visible());
+
+  other->Show();  // a closed form that is not the main one comes back
+  EXPECT_TRUE(other->Visible());
+  EXPECT_TRUE(WindowOf(*other).shown);
+
+  main->CloseRequested();
+  EXPECT_TRUE(app.application.Terminated());
+  EXPECT_EQ(app.backend.quits, 1);
+}
+
+TEST_F(TwoForms, AFormIsHiddenUntilShownAndAFreedFormLeavesTheList) {
+  auto* third = new TOther(nullptr);  // a form of no owner counts too
+  EXPECT_EQ(app.application.Forms().back(), third);
+  EXPECT_FALSE(third->Visible());
+  EXPECT_FALSE(WindowOf(*third).shown);
+  delete third;
+  EXPECT_EQ(app.application.Forms(), (std::vector<TForm*>{main, other}));
+  delete main;
+  EXPECT_EQ(app.application.MainForm(), nullptr);
+  EXPECT_EQ(app.application.Forms(), (std::vector<TForm*>{other}));
+}
+
+// A handler that takes the given time of the clock each time it runs.
+struct Busy : TObject {
+  Busy(ManualClock& clock, Millis step) : clock(clock), step(step) {}
+  ManualClock& clock;
+  Millis step;
+  int ticks = 0;
+  void OnTimer(TObject*) {
+    ++ticks;
+    clock.Set(clock.Now() + step);
+  }
+};
+
+TEST_F(TwoForms, ASliceRunsTheDueTicksForItsLengthThenFlushesEveryForm) {
+  Busy busy(app.clock, Millis(3));
+  std::vector<std::unique_ptr<TTimer>> timers;
+  for (int i = 0; i < 5; ++i) {
+    timers.push_back(std::make_unique<TTimer>(main));
+    timers.back()->SetInterval(100);
+    timers.back()->SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
+  }
+  struct Row {
+    std::int64_t at;  // the clock when the slice starts
+    int ticks;        // the handlers run by the end of the slice
+    bool more;        // more due at once
+  };
+  // Each handler takes 3 ms of an 8 ms slice: three run, then two, then none is due until 200.
+  const Row rows[] = {{100, 3, true}, {-1, 5, false}, {150, 5, false}};
+  int flushes = 0;
+  for (const Row& row : rows) {
+    if (row.at >= 0) app.clock.Set(Millis(row.at));
+    EXPECT_EQ(app.application.RunTickSlice(), row.more) << row.at;
+    EXPECT_EQ(busy.ticks, row.ticks) << row.at;
+    ++flushes;
+    EXPECT_EQ(WindowOf(*main).flushes, flushes);
+    EXPECT_EQ(WindowOf(*other).flushes, flushes);  // a form other than the main one too
+  }
+}
+
+TEST_F(TwoForms, TheSleepBeforeTheNextSliceLastsUntilTheNextDueTick) {
+  EXPECT_EQ(app.application.NextTickDelay(), std::nullopt);  // no timer: for ever
+  Busy busy(app.clock, Millis(0));
+  TTimer timer(main);
+  timer.SetInterval(100);
+  timer.SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
+  struct Row {
+    std::int64_t now;
+    std::int64_t delay;
+  };
+  const Row rows[] = {{0, 100}, {60, 40}, {100, 0}, {250, 0}};  // late: at once, never negative
+  for (const Row& row : rows) {
+    app.clock.Set(Millis(row.now));
+    EXPECT_EQ(app.application.NextTickDelay(), Millis(row.delay)) << row.now;
+  }
+  timer.SetEnabled(false);
+  EXPECT_EQ(app.application.NextTickDelay(), std::nullopt);
+}
+
+TEST_F(TwoForms, NothingRunsOrFlushesOnceTerminated) {
+  Busy busy(app.clock, Millis(0));
+  TTimer timer(main);
+  timer.SetInterval(100);
+  timer.SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
+  app.clock.Set(Millis(100));
+  app.application.Terminate();
+  EXPECT_FALSE(app.application.RunTickSlice());
+  EXPECT_EQ(busy.ticks, 0);
+  EXPECT_EQ(WindowOf(*main).flushes, 0);
+}
+
+// What the user does reaches the layer through calls that run as handlers: an error escaping one is
+// shown in a box, as a tick's is, and goes no further into the backend that called.
+TEST_F(TwoForms, AClickRunsAsAHandlerAndAnErrorEscapingAnyHandlerIsShown) {
+  auto* check_box = new TCheckBox(main);
+  check_box->SetParent(main);
+  check_box->Clicked(true);
+  EXPECT_TRUE(check_box->Checked());
+  EXPECT_TRUE(app.backend.last_widget->checked);
+
+  struct Row {
+    void (*handler)();
+    const char* text;
+  };
+  const Row rows[] = {
+      {[] { throw std::runtime_error("Click failed"); }, "Click failed."},
+      {[] { throw std::bad_alloc(); }, "Out of memory."},
+      {[] { throw 7; }, "Unknown error."},
+  };
+  for (const Row& row : rows) {
+    RunHandler(row.handler);
+    ASSERT_FALSE(app.backend.boxes.empty());
+    EXPECT_EQ(app.backend.boxes.back().text, row.text);
+  }
+  EXPECT_EQ(app.backend.boxes.size(), 3u);
+  EXPECT_FALSE(app.application.Terminated());
+}
+
+}  // namespace
