@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -113,6 +115,12 @@ std::string ExecutableName() {
 }  // namespace
 
 int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  // A standard descriptor closed by the starter (2>&-) would be taken by the next file opened, the X
+  // connection say, and a line for standard error would go into it: each closed one is /dev/null.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // the lowest free: fd
+  }
+
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
   std::signal(SIGPIPE, SIG_IGN);
