@@ -90,7 +90,9 @@ namespace {
 std::optional<std::string> XftDpiQtPassedOver() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) return std::nullopt;
+  // The offscreen platform answers for X11 too, without a connection.
   xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr) return std::nullopt;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (screen == nullptr) return std::nullopt;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
