@@ -52,5 +52,7 @@ deb="$(ls "$out"/satovi_*.deb)"
 echo "Wrote $deb"
 [ "${SATOVI_LINTIAN:-1}" = 0 ] || {
   echo "Checking it with lintian"
-  lintian -EvIL +pedantic --fail-on error,warning "$out"/satovi_*.changes
+  # From its folder, by a name of plain letters: lintian garbles a path with letters beyond ASCII
+  # (a clone in "Čačak") and then finds none of the files the .changes lists.
+  (cd "$out" && lintian -EvIL +pedantic --fail-on error,warning satovi_*.changes)
 }
