@@ -20,7 +20,15 @@ class TTimer;
 // - The interval must be positive; TTimer never starts a timer with a zero interval.
 // - At most `capacity` timers run at once. Start beyond that is refused: it returns 0. The room for
 //   them is taken when the service is made, so Start and Stop never allocate.
-// - Start, Stop and each tick cost O(log n) in the number of running timers.
+// - Start, Stop and each tick cost O(1) for timers that tick on time with one of a few intervals,
+//   and O(log n) in the number of running timers at worst.
+//
+// Timers of the same interval that tick on time come due in the order in which they were started
+// or last fired, so each interval up to kQueues has a queue, first in first out, and a tick is the
+// front of a queue moved to its back. A timer whose new due time would not go last in its queue
+// (a late tick re-armed from now, a clock that went back) and timers of further intervals wait in a
+// binary heap instead. The earliest timer is the earliest of the queues' fronts and the heap's top,
+// all ordered alike, so the order is the same as with one heap of every timer.
 class TimerService {
  public:
   using Id = std::uint32_t;  // 0 is never a valid id
@@ -32,7 +40,7 @@ class TimerService {
   Id Start(TTimer* target, std::uint32_t interval_ms);
   void Stop(Id id);
 
-  std::size_t RunningCount() const { return heap_.size(); }
+  std::size_t RunningCount() const { return running_; }
   std::size_t Capacity() const { return capacity_; }
   const Clock& GetClock() const { return clock_; }
 
@@ -47,29 +55,51 @@ class TimerService {
   void SetWakeUp(std::function<void()> wake_up) { wake_up_ = std::move(wake_up); }
 
  private:
-  struct Entry {
-    std::int64_t due;
-    std::uint32_t order;  // start order, for ties
-    Id id;
-  };
+  static constexpr std::size_t kQueues = 4;
+  static constexpr Id kNone = 0;
+  static constexpr Id kInHeap = 0xffffffff;  // in Slot::next: the timer is in the heap
+
+  // One per id; 32 bytes, a timer's whole state. The slots of timers started one after another lie
+  // one after another, and so do their places in a queue.
   struct Slot {
-    TTimer* target = nullptr;
+    TTimer* target = nullptr;  // null while the id is free
+    std::int64_t due = 0;
     std::uint32_t interval = 0;
-    std::uint32_t heap_index = 0;
+    std::uint32_t order = 0;  // start order, for ties
+    Id next = kNone;  // the next in its queue, kInHeap, or the next free id
+    Id prev = kNone;  // the one before in its queue, or its index in the heap
+  };
+  struct Queue {
+    std::uint32_t interval = 0;  // 0: unused
+    Id head = kNone;
+    Id tail = kNone;
   };
 
-  static bool Before(const Entry& a, const Entry& b) {
+  static bool Before(const Slot& a, const Slot& b) {
     return a.due != b.due ? a.due < b.due : static_cast<std::int32_t>(a.order - b.order) < 0;
   }
-  void Place(std::size_t index, const Entry& entry);
+  Slot& SlotOf(Id id) { return slots_[id - 1]; }
+  const Slot& SlotOf(Id id) const { return slots_[id - 1]; }
+  // The running timer that fires first, or kNone.
+  Id Earliest() const;
+  // Puts a running timer, out of every queue and the heap, in its place by its due time.
+  void Insert(Id id);
+  // Takes a running timer out of its queue or the heap.
+  void Remove(Id id);
+  Queue* QueueOf(std::uint32_t interval);
+  void HeapPush(Id id);
+  void HeapRemove(std::size_t index);
+  void HeapPlace(std::size_t index, Id id);
   void SiftUp(std::size_t index);
   void SiftDown(std::size_t index);
 
   const Clock& clock_;
   std::size_t capacity_;
-  std::vector<Entry> heap_;
+  std::size_t running_ = 0;
   std::vector<Slot> slots_;  // indexed by id - 1
-  std::vector<Id> free_ids_;
+  Queue queues_[kQueues];
+  std::vector<Id> heap_;
+  Id free_ = kNone;  // the first free id, chained through Slot::next
   std::uint32_t next_order_ = 0;
   std::function<void()> wake_up_;
 };
