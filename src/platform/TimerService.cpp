@@ -66,30 +66,32 @@ TimerService::Id TimerService::Earliest() const {
   return earliest;
 }
 
-TimerService::Queue* TimerService::QueueOf(std::uint32_t interval) {
+TimerService::Queue* TimerService::QueueFor(const Slot& slot) {
+  Queue* best = nullptr;
   Queue* unused = nullptr;
   for (Queue& queue : queues_) {
-    if (queue.interval == interval) return &queue;
-    if (queue.interval == 0 && unused == nullptr) unused = &queue;
+    if (queue.head == kNone) {
+      if (unused == nullptr) unused = &queue;
+    } else if (queue.interval == slot.interval && Before(SlotOf(queue.tail), slot) &&
+               (best == nullptr || Before(SlotOf(best->tail), SlotOf(queue.tail)))) {
+      best = &queue;
+    }
   }
-  if (unused != nullptr) unused->interval = interval;
+  if (best != nullptr) return best;
+  if (unused != nullptr) unused->interval = slot.interval;
   return unused;
 }
 
 void TimerService::Insert(Id id) {
   Slot& slot = SlotOf(id);
-  Queue* queue = QueueOf(slot.interval);
-  if (queue == nullptr || (queue->tail != kNone && !Before(SlotOf(queue->tail), slot))) {
+  Queue* queue = QueueFor(slot);
+  if (queue == nullptr) {
     HeapPush(id);
     return;
   }
   slot.next = kNone;
   slot.prev = queue->tail;
-  if (queue->tail != kNone) {
-    SlotOf(queue->tail).next = id;
-  } else {
-    queue->head = id;
-  }
+  (queue->tail != kNone ? SlotOf(queue->tail).next : queue->head) = id;
   queue->tail = id;
 }
 
@@ -99,12 +101,18 @@ void TimerService::Remove(Id id) {
     HeapRemove(slot.prev);
     return;
   }
-  Queue* queue = QueueOf(slot.interval);
-  assert(queue != nullptr);
+  // Only a queue's first and last are known to it.
+  Queue* queue = nullptr;
+  if (slot.prev == kNone || slot.next == kNone) {
+    for (Queue& candidate : queues_) {
+      if (candidate.head == id || candidate.tail == id) queue = &candidate;
+    }
+    assert(queue != nullptr);
+  }
   (slot.prev != kNone ? SlotOf(slot.prev).next : queue->head) = slot.next;
   (slot.next != kNone ? SlotOf(slot.next).prev : queue->tail) = slot.prev;
-  // An emptied queue is free for another interval.
-  if (queue->head == kNone) *queue = Queue{};
+  // An emptied queue is free for any interval.
+  if (queue != nullptr && queue->head == kNone) *queue = Queue{};
 }
 
 void TimerService::HeapPush(Id id) {

@@ -24,11 +24,12 @@ class TTimer;
 //   and O(log n) in the number of running timers at worst.
 //
 // Timers of the same interval that tick on time come due in the order in which they were started
-// or last fired, so each interval up to kQueues has a queue, first in first out, and a tick is the
-// front of a queue moved to its back. A timer whose new due time would not go last in its queue
-// (a late tick re-armed from now, a clock that went back) and timers of further intervals wait in a
-// binary heap instead. The earliest timer is the earliest of the queues' fronts and the heap's top,
-// all ordered alike, so the order is the same as with one heap of every timer.
+// or last fired, so they wait in a queue, first in first out, and a tick moves the front of a queue
+// to its back. A late tick re-armed from now, or a clock that went back, can give a timer a due
+// time that does not go last in its queue; it goes last in another queue of its interval, up to
+// kQueues in all, or else into a binary heap, as do timers of more intervals than there are
+// queues. The earliest timer is the earliest of the queues' fronts and the heap's top, all ordered
+// alike, so the order is the same as with one heap of every timer.
 class TimerService {
  public:
   using Id = std::uint32_t;  // 0 is never a valid id
@@ -70,7 +71,7 @@ class TimerService {
     Id prev = kNone;  // the one before in its queue, or its index in the heap
   };
   struct Queue {
-    std::uint32_t interval = 0;  // 0: unused
+    std::uint32_t interval = 0;
     Id head = kNone;
     Id tail = kNone;
   };
@@ -86,7 +87,9 @@ class TimerService {
   void Insert(Id id);
   // Takes a running timer out of its queue or the heap.
   void Remove(Id id);
-  Queue* QueueOf(std::uint32_t interval);
+  // The queue that the timer can go last in: of its interval, the one with the latest last timer
+  // that fires before it, or else an unused one; null when there is none.
+  Queue* QueueFor(const Slot& slot);
   void HeapPush(Id id);
   void HeapRemove(std::size_t index);
   void HeapPlace(std::size_t index, Id id);
