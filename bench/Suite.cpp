@@ -234,11 +234,13 @@ Measurements Measure(const SuiteOptions& options) {
 // ---- Searching ----
 
 // The largest s at which every timer still ticks at 9.5 Hz, by bisection between a holding s and a
-// failing one, to about 2%. A probe holds when its median run of `repeats` (odd) holds; it stops
-// as soon as a majority of its runs agree. `at` gets the median run of the last probe that held.
+// failing one, to half a percent: as fine as the pointer list's fill point beside which it is
+// reported, so that a ratio of the two near 1 is not decided by where the steps fall. A probe holds
+// when its median run of `repeats` (odd) holds; it stops as soon as a majority of its runs agree.
+// `at` gets the median run of the last probe that held.
 int LargestHolding(const std::string& kind, int holds, int fails, int repeats, const SuiteOptions& options,
                    std::optional<RunFigures>& at) {
-  while (fails - holds > std::max(10, holds / 50)) {
+  while (fails - holds > std::max(10, holds / 200)) {
     const int mid = (holds + fails) / 2;
     std::vector<RunFigures> runs;
     int holding = 0, failing = 0;
