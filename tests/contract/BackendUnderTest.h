@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Accessible {
   friend bool operator==(const Accessible&, const Accessible&) = default;
   friend bool operator<(const Accessible& a, const Accessible& b) {
     return a.role != b.role ? a.role < b.role : a.name < b.name;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Accessible& a) {
+    return out << a.role << " \"" << a.name << "\"";
   }
 };
 
@@ -106,6 +110,10 @@ class BackendUnderTest {
   // The form as a reader finds it: the form first, then each of its children, as the platform's
   // accessibility interface reports them. Nullopt where there is none.
   virtual std::optional<std::vector<Accessible>> AccessibleTree(TForm& form) = 0;
+  // What a reader finds of the system's own check box with that caption, made apart from any
+  // form: a windowed control is told as its widget tells itself (under Wine, the system's check
+  // box tells no role of its own).
+  virtual Accessible SystemCheckBox(const std::string& caption) = 0;
 
   // Why a behaviour that a backend cannot give is not tested there.
   virtual std::string Cannot(const std::string& what) = 0;

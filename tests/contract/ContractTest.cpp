@@ -124,9 +124,11 @@ TEST_F(Contract, PaintsOpaqueLabelsNewerOverOlderOnlyInThePartGivenAndNothingFar
 
 TEST_F(Contract, AChangeRepaintsWhereItLiesAndTheNextWithinAFrameWaitsForIt) {
   Form1->Show();
-  ut->TakeRepainted(*Form1);
-  ut->LetTimePass(*Form1, 200);  // well after the first repaint
-  ut->TakeRepainted(*Form1);
+  // Until the first repaints are over, the last of them well before the change.
+  for (int i = 0; i < 10; ++i) {
+    ut->LetTimePass(*Form1, 200);
+    if (!ut->TakeRepainted(*Form1)) break;
+  }
   Form1->Label1->SetCaption("Broj satova u programu: 1, broj kontrola: 4");
   Form1->Window()->Flush();
   const TRect label = Form1->Label1->BoundsRect();
@@ -231,7 +233,9 @@ TEST_F(Contract, AReaderFindsTheFormItsCheckBoxThePanelOfNumbersAndTheStatusBar)
   EXPECT_EQ(tree->front(), (Accessible{"window", "Form1"}));
   // In the order each platform's readers expect; the roles and names are the same.
   std::vector<Accessible> children(tree->begin() + 1, tree->end());
-  std::vector<Accessible> expected{{"check box", "CheckBox1"},
+  const Accessible system_check_box = ut->SystemCheckBox("CheckBox1");
+  EXPECT_EQ(system_check_box.name, "CheckBox1");
+  std::vector<Accessible> expected{system_check_box,
                                    {"panel", "Labels: 4 numbers, all 5"},
                                    {"status bar", Form1Status(4, 9)}};
   std::sort(children.begin(), children.end());

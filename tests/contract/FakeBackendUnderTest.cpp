@@ -155,6 +155,7 @@ class FakeBackendUnderTest final : public BackendUnderTest {
   }
 
   std::optional<std::vector<Accessible>> AccessibleTree(TForm&) override { return std::nullopt; }
+  Accessible SystemCheckBox(const std::string&) override { return {}; }
 
   std::string Cannot(const std::string& what) override {
     return "the fake backend has no platform " + what + " to read; the layer's side of it is in core_tests";

@@ -77,6 +77,7 @@ class QtBackendUnderTest final : public BackendUnderTest {
   bool WidgetChecked(TCheckBox& check_box) override { return BoxOf(check_box)->checkState() == Qt::Checked; }
   void Click(TCheckBox& check_box) override {
     QCheckBox* box = BoxOf(check_box);
+    EXPECT_FALSE(box->isTristate()) << "a click would pass through a third state";
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, box->height() / 2));
   }
 
@@ -129,6 +130,11 @@ class QtBackendUnderTest final : public BackendUnderTest {
       if (QAccessibleInterface* child = root->child(i)) tree.push_back(Describe(child));
     }
     return tree;
+  }
+
+  Accessible SystemCheckBox(const std::string& caption) override {
+    QCheckBox box(QString::fromStdString(caption));
+    return Describe(QAccessible::queryAccessibleInterface(&box));
   }
 
   std::string Cannot(const std::string& what) override {
