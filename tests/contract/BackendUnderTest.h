@@ -104,6 +104,11 @@ class BackendUnderTest {
   };
   virtual std::optional<Box> ShowAndAnswerBox(TApplication& application, const std::exception& error) = 0;
 
+  // Shows the error so many times, the boxes left open as they come, reads every box then open
+  // (its title and text) and answers them all. Nullopt where the backend has no boxes on a screen.
+  virtual std::optional<std::vector<Box>> StormOfBoxes(TApplication& application, const std::exception& error,
+                                                       int errors) = 0;
+
   // The form's window moved to a screen of another density; false where it cannot be.
   virtual bool MoveToDensity(TForm& form, int from_ppi, int to_ppi) = 0;
 

@@ -11,6 +11,7 @@
 
 #include "BackendUnderTest.h"
 #include "app/Unit1.h"
+#include "platform/ErrorStorm.h"
 #include "platform/Exceptions.h"
 #include "platform/Label.h"
 #include "platform/RunTime.h"
@@ -189,6 +190,25 @@ TEST_F(Contract, AnErrorShowsABoxWithTheProgramsTitleAndTheErrorsText) {
   if (!box) GTEST_SKIP() << ut->Cannot("error boxes");
   EXPECT_EQ(box->title, "satovi");
   EXPECT_EQ(box->text, "Not enough timers available.");
+  EXPECT_FALSE(application->Terminated());
+}
+
+TEST_F(Contract, InAStormOfErrorsThoseBeyondTheBoundAreCountedIntoTheNewestBox) {
+  Form1->Show();
+  const std::size_t bound = ErrorStorm::kMaxOpen;
+  const auto boxes = ut->StormOfBoxes(*application, EOutOfResources("Not enough timers available"),
+                                      static_cast<int>(bound) + 1);
+  if (!boxes) GTEST_SKIP() << ut->Cannot("storm of error boxes");
+  ASSERT_EQ(boxes->size(), bound);
+  std::size_t plain = 0;
+  std::size_t counted = 0;
+  for (const auto& box : *boxes) {
+    EXPECT_EQ(box.title, "satovi");
+    plain += box.text == "Not enough timers available.";
+    counted += box.text == "Not enough timers available. (and 1 more)";
+  }
+  EXPECT_EQ(plain, bound - 1);
+  EXPECT_EQ(counted, 1u);
   EXPECT_FALSE(application->Terminated());
 }
 

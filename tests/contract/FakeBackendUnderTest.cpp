@@ -147,6 +147,11 @@ class FakeBackendUnderTest final : public BackendUnderTest {
     return Box{backend_.boxes.back().title, backend_.boxes.back().text};
   }
 
+  // The fake shows every box it is asked to: the bound on open boxes is each real backend's.
+  std::optional<std::vector<Box>> StormOfBoxes(TApplication&, const std::exception&, int) override {
+    return std::nullopt;
+  }
+
   // What a backend does when its window reports a move to a screen of another density.
   bool MoveToDensity(TForm& form, int from_ppi, int to_ppi) override {
     backend_.metrics.pixels_per_inch = to_ppi;
@@ -158,7 +163,7 @@ class FakeBackendUnderTest final : public BackendUnderTest {
   Accessible SystemCheckBox(const std::string&) override { return {}; }
 
   std::string Cannot(const std::string& what) override {
-    return "the fake backend has no platform " + what + " to read; the layer's side of it is in core_tests";
+    return "the fake backend has no platform " + what + "; the layer's side of it is in core_tests";
   }
 
  private:

@@ -120,6 +120,20 @@ class QtBackendUnderTest final : public BackendUnderTest {
     return BackendUnderTest::Box{};
   }
 
+  std::optional<std::vector<Box>> StormOfBoxes(TApplication& application, const std::exception& error,
+                                               int errors) override {
+    for (int i = 0; i < errors; ++i) application.ShowException(error);  // each returns with its box open
+    std::vector<QMessageBox*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) open.push_back(box);
+    }
+    std::vector<Box> read;
+    for (QMessageBox* box : open) read.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+    for (auto it = open.rbegin(); it != open.rend(); ++it) QTest::mouseClick((*it)->button(QMessageBox::Ok), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return read;
+  }
+
   bool MoveToDensity(TForm&, int, int) override { return false; }
 
   std::optional<std::vector<Accessible>> AccessibleTree(TForm& form) override {

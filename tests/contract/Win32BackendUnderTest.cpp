@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "BackendUnderTest.h"
@@ -84,6 +85,44 @@ void CALLBACK ReadAndAnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   g_box->title = TextOf(box);
   EnumChildWindows(box, ReadStatic, reinterpret_cast<LPARAM>(&g_box->text));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// A storm: each tick of the timer shows the error once more, inside the loop of the box before,
+// until all are shown; then the boxes open are read and every loop is ended.
+struct Storm {
+  TApplication* application = nullptr;
+  const std::exception* error = nullptr;
+  int left = 0;
+  std::vector<BackendUnderTest::Box> read;
+};
+Storm* g_storm = nullptr;
+
+BOOL CALLBACK ReadBox(HWND window, LPARAM) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
+    BackendUnderTest::Box box{TextOf(window), {}};
+    EnumChildWindows(window, ReadStatic, reinterpret_cast<LPARAM>(&box.text));
+    g_storm->read.push_back(box);
+  }
+  return TRUE;
+}
+void CALLBACK StormTick(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (g_storm == nullptr) return;
+  if (g_storm->left > 0) {
+    --g_storm->left;
+    g_storm->application->ShowException(*g_storm->error);  // returns once its box is ended, or at once
+    return;
+  }
+  KillTimer(nullptr, timer);
+  EnumThreadWindows(GetCurrentThreadId(), ReadBox, 0);
+  g_storm = nullptr;
+  PostQuitMessage(0);  // ends every box's loop in turn, then the test's
+}
+void CALLBACK StormWatchdog(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  g_storm = nullptr;
+  PostQuitMessage(0);
 }
 
 BOOL CALLBACK CountShown(HWND window, LPARAM count) {
@@ -253,6 +292,21 @@ class Win32BackendUnderTest final : public BackendUnderTest {
     g_box = nullptr;
     DispatchAll();
     return box;
+  }
+
+  std::optional<std::vector<Box>> StormOfBoxes(TApplication& application, const std::exception& error,
+                                               int errors) override {
+    Storm storm{&application, &error, errors, {}};
+    g_storm = &storm;
+    const UINT_PTR tick = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, StormTick);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 60'000, StormWatchdog);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    KillTimer(nullptr, tick);
+    KillTimer(nullptr, watchdog);
+    g_storm = nullptr;
+    DispatchAll();
+    return storm.read;
   }
 
   // As Windows moves a window to a monitor of another density: it asks for the size there, then
