@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <string_view>
 
 #include "QtFormFixture.h"
 
@@ -41,8 +42,8 @@ class TickPumpTest : public QtFormFixture<SteadyClock> {
 TEST_F(TickPumpTest, TimersTickInsideTheLoopAndACloseRequestEndsIt) {
   RunUntil([] { return TickLabel(4) != nullptr && TickLabel(4)->Caption() != "MojaLabela4"; });
   EXPECT_GE(TimerCount(), 5);
-  EXPECT_EQ(Form1->Label1->Caption().substr(0, 24), "Broj satova u programu: ");
-  EXPECT_NE(Form1->Label1->Caption(), "Broj satova u programu: ");
+  EXPECT_TRUE(std::string_view(Form1->Label1->Caption()).starts_with(kStatusPrefix)) << Form1->Label1->Caption();
+  EXPECT_NE(Form1->Label1->Caption(), kStatusPrefix);
   for (int tag = 2; tag <= 4; ++tag) {
     ASSERT_NE(TickLabel(tag), nullptr);
     const std::string caption(TickLabel(tag)->Caption());

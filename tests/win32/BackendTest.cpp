@@ -22,6 +22,7 @@
 #include "platform/win32/GdiSurface.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
+#include "support/Form1Probe.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(FormWindowTest, ChangesReachTheWindowAtMostOncePerFrame) {
   DrainMessages();
   ValidateRect(window->Handle(), nullptr);
   Sleep(60);  // a frame after the first repaint
-  Form1->Label1->SetCaption("Broj satova u programu: 1, broj kontrola: 4");
+  Form1->Label1->SetCaption(String(Form1Status(1, 4)));
   window->Flush();
   RECT update{};
   ASSERT_TRUE(GetUpdateRect(window->Handle(), &update, FALSE));
@@ -217,7 +218,7 @@ TEST_F(FormWindowTest, ChangesReachTheWindowAtMostOncePerFrame) {
   EXPECT_LE(update.left, label.left);
   EXPECT_GE(update.right, label.right);
   UpdateWindow(window->Handle());  // paints, and starts the next frame's wait
-  Form1->Label1->SetCaption("Broj satova u programu: 2, broj kontrola: 5");
+  Form1->Label1->SetCaption(String(Form1Status(2, 5)));
   window->Flush();
   EXPECT_FALSE(GetUpdateRect(window->Handle(), &update, FALSE)) << "a second repaint within the frame";
   Sleep(60);

@@ -4,6 +4,7 @@
 # text, as on Linux (by the text's new height over its stored 13 pixels).
 #   density_test.sh SATOVI_EXE DPI
 source "$(dirname "$0")/wine_harness.sh" || exit 1
+source "$(dirname "$0")/../support/status_text.sh" || exit 1
 exe="$1"
 dpi="$2"
 wine_prepare "$dpi"
@@ -40,7 +41,7 @@ import -window "$form" -crop "$((cw - sx - 4))x$((text_height + 8))+$((sx - 4))+
 read_status="$(tesseract "$work/status-line.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/[[:space:]]*$//')"
 # With N clocks the form owns its three stored components, the N - 1 spawned timers and at most
 # one label for each: N + 2 to 2N + 1 (a label's number over the count reads as another count).
-[[ "$read_status" =~ ^Broj\ satova\ u\ programu:\ ([0-9]+),\ broj\ kontrola:\ ([0-9]+)$ ]] &&
+[[ "$read_status" =~ $status_regex ]] &&
   [ "${BASH_REMATCH[2]}" -ge $((BASH_REMATCH[1] + 2)) ] && [ "${BASH_REMATCH[2]}" -le $((2 * BASH_REMATCH[1] + 1)) ] ||
   fail "the status line reads \"$read_status\""
 # The check box at its scaled place: a click there ticks it, and the labels stand still.
