@@ -27,6 +27,7 @@ done
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 source "$here/../scripts/xsession.sh"
+source "$here/../tests/support/status_text.sh" || exit 1
 # The buses are the run's own: never the user's accessibility bus, where a desktop hands it down.
 unset AT_SPI_BUS_ADDRESS
 app="" dbus_pid="" launcher_pid=""
@@ -48,7 +49,7 @@ xsession_start none "$work" || exit 1
 # label's digit can take.
 cat >"$work/read.py" <<'EOF'
 import re, sys, pyatspi
-status = re.compile(r"^Broj satova u programu: \d+, broj kontrola: \d+$")
+status = re.compile(sys.argv[1])
 for app in pyatspi.Registry.getDesktop(0):
     if app is None or app.name != "Satovi":
         continue
@@ -110,7 +111,7 @@ for ((round = 1; round <= rounds; round++)); do
     read_figures="- | - | -"
     if [ "$mode" = read ]; then
       started=$(date +%s%N)
-      read -r children statuses numbers < <(timeout 300 /usr/bin/python3 "$work/read.py") || true
+      read -r children statuses numbers < <(timeout 300 /usr/bin/python3 "$work/read.py" "$status_regex") || true
       wall=$(( ($(date +%s%N) - started) / 1000000 ))
       # A benchmark whose reader found no status line or no numbers must not print its times.
       if [ "${statuses:-0}" -ne 1 ] || [ "${numbers:-0}" -lt 10 ]; then

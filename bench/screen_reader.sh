@@ -31,6 +31,7 @@ done
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../tests/support/harness.sh" || exit 1
 source "$here/../tests/e2e/screen_reader_session.sh" || exit 1
+source "$here/../tests/support/status_text.sh" || exit 1
 # Each round on a fresh desktop in a folder of its own under the harness's work folder.
 figures="$work/figures"
 round_work=""
@@ -74,7 +75,7 @@ review() {
   xdotool key space
   for kind in review space_in_review; do
     if [ $kind = review ]; then
-      said="$(sr_said_since "$since_review" 'CheckBox1 Broj satova u programu: [0-9]+' 60)" || said=""
+      said="$(sr_said_since "$since_review" "CheckBox1 $status_prefix_pattern[0-9]+" 60)" || said=""
       seconds="$(awk -v a="$since_review" -v b="${said%% *}" 'BEGIN { printf "%.3f", b - a }')"
     else
       said="$(sr_said_since "$since_space" '[0-9] checked$' 60)" || said=""
@@ -116,7 +117,7 @@ for n in ${labels//,/ }; do
       measure "$n" "$round" checked '[0-9] checked$' key space
       measure "$n" "$round" not_checked 'not checked$' key space
     done
-    measure "$n" "$round" status 'Broj satova u programu: [0-9]+' keydown Insert key KP_Enter key KP_Enter keyup Insert
+    measure "$n" "$round" status "$status_prefix_pattern[0-9]+" keydown Insert key KP_Enter key KP_Enter keyup Insert
     review "$n" "$round"
     finish_round
 

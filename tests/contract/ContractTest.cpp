@@ -130,7 +130,7 @@ TEST_F(Contract, AChangeRepaintsWhereItLiesAndTheNextWithinAFrameWaitsForIt) {
     ut->LetTimePass(*Form1, 200);
     if (!ut->TakeRepainted(*Form1)) break;
   }
-  Form1->Label1->SetCaption("Broj satova u programu: 1, broj kontrola: 4");
+  Form1->Label1->SetCaption(String(Form1Status(1, 4)));
   Form1->Window()->Flush();
   const TRect label = Form1->Label1->BoundsRect();
   const auto first = ut->TakeRepainted(*Form1);
@@ -138,7 +138,7 @@ TEST_F(Contract, AChangeRepaintsWhereItLiesAndTheNextWithinAFrameWaitsForIt) {
   EXPECT_TRUE(Covers(*first, label));
   const TSize client = ut->ClientSize(*Form1);
   EXPECT_FALSE(Covers(*first, TRect{0, 0, client.cx, client.cy})) << "a label's change repainted the whole form";
-  Form1->Label1->SetCaption("Broj satova u programu: 2, broj kontrola: 5");
+  Form1->Label1->SetCaption(String(Form1Status(2, 5)));
   Form1->Window()->Flush();
   EXPECT_FALSE(ut->TakeRepainted(*Form1).has_value()) << "a second repaint within the frame";
   ut->LetTimePass(*Form1, 200);
@@ -173,7 +173,7 @@ TEST_F(Contract, TimersTickInTheLoopNoSoonerThanDueAndTheMainFormsCloseEndsIt) {
   // Timer1 starts one more timer every 100 ms: any more than that came of ticks before their time.
   const auto elapsed = (ut->TheClock().Now() - created_at).count();
   EXPECT_LE(timers, 2 + elapsed / 100) << elapsed << " ms";
-  EXPECT_EQ(Form1->Label1->Caption().substr(0, 24), "Broj satova u programu: ");
+  EXPECT_TRUE(std::string_view(Form1->Label1->Caption()).starts_with(kStatusPrefix));
   for (int tag = 2; tag <= 4; ++tag) {
     ASSERT_NE(TickLabel(*Form1, tag), nullptr) << tag;
     const std::string caption(TickLabel(*Form1, tag)->Caption());

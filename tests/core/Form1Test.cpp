@@ -60,7 +60,7 @@ TEST_F(Form1Test, StartsFromItsStoredLayout) {
   EXPECT_EQ(Form1->Caption(), "Form1");
   EXPECT_EQ(app.backend.last_window->caption, "Form1");
   EXPECT_EQ(app.backend.last_window->bounds, (TRect{532, 374, 532 + 567, 374 + 375}));
-  EXPECT_EQ(Form1->Label1->Caption(), "Broj satova u programu: ");
+  EXPECT_EQ(Form1->Label1->Caption(), kStatusPrefix);
   EXPECT_TRUE(Form1->Label1->Font().style.bold);
   EXPECT_EQ(Form1->Label1->Left(), 152);
   EXPECT_EQ(Form1->Label1->Top(), 320);
@@ -231,21 +231,21 @@ TEST_F(Form1Test, EachTickOfTimer1WritesTheCountsAndSpawnsTheNextTag) {
   // newest timer carries n + 1. Labels come one tick after their timer.
   struct Row {
     int ticks;
-    const char* status;
+    int status_components;  // as the tick found them
     int components;
     int labels;
   };
   const Row rows[] = {
-      {1, "Broj satova u programu: 1, broj kontrola: 3", 4, 0},
-      {2, "Broj satova u programu: 2, broj kontrola: 4", 6, 1},
-      {3, "Broj satova u programu: 3, broj kontrola: 6", 8, 2},
-      {4, "Broj satova u programu: 4, broj kontrola: 8", 10, 3},
-      {10, "Broj satova u programu: 10, broj kontrola: 20", 22, 9},
-      {50, "Broj satova u programu: 50, broj kontrola: 100", 102, 49},
+      {1, 3, 4, 0},
+      {2, 4, 6, 1},
+      {3, 6, 8, 2},
+      {4, 8, 10, 3},
+      {10, 20, 22, 9},
+      {50, 100, 102, 49},
   };
   for (const Row& row : rows) {
     RunTicks(row.ticks);
-    EXPECT_EQ(Form1->Label1->Caption(), row.status) << row.ticks;
+    EXPECT_EQ(Form1->Label1->Caption(), Form1Status(row.ticks, row.status_components)) << row.ticks;
     EXPECT_EQ(TimerCount(), row.ticks + 1);
     EXPECT_EQ(Form1->ComponentCount(), row.components) << row.ticks;
     EXPECT_EQ(LabelCount(), row.labels) << row.ticks;

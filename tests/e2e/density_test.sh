@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # At another screen density (Xft.dpi, the usual X11 way) the form keeps its stored place, while
 # Label1, CheckBox1 and the form's client area are scaled, and the controls given fonts, in the
-# proportion of the text height of the form's font at that density to the stored 13. The outer size
+# proportion of the text height of the form's font at that density to the stored 13; the status line
+# reads right, no tick label over it, and the check box ticks at its scaled place. The outer size
 # is the scaled client area plus the frame that the window manager gives it, and the client area
 # holds the controls even under a frame that grows with the density.
 #   density_test.sh DPI WINDOW_MANAGER BOUNDS_REPORTER (the program, printing its bounds whenever
@@ -11,6 +12,9 @@ wm="$2"
 binary="$3"
 shots="${4:-}"
 source "$(dirname "$0")/../support/harness.sh" || exit 1
+source "$(dirname "$0")/../support/window_checks.sh" || exit 1
+source "$(dirname "$0")/../support/status_text.sh" || exit 1
+source "$(dirname "$0")/../support/density_checks.sh" || exit 1
 fail_at() { fail "at $dpi dpi under $wm: $*"; }
 
 # Per density: the text height of the form's font in DejaVu Sans, and the font heights of the form
@@ -81,6 +85,11 @@ status_row="$((client_width - $(scale 152)))x$text_height+$(scale 152)+$(scale 3
 dark=$(convert "$work/form.png" -crop "$status_row" +repage -colorspace gray -threshold 50% -negate \
   -format "%[fx:round(mean*w*h)]" info:)
 [ "$dark" -gt $((20 * text_height)) ] || fail_at "the status line's row holds $dark dark pixels"
+form="$window"
+status_line_reads "$(scale 152)" "$(scale 320)" "$((client_width - $(scale 152) - 12))" "$text_height" ||
+  fail_at "the status line reads \"$read_status\""
+check_box_pauses "$(scale 24)" "$(scale 328)" "$((client_width - 10))x$(scale 250)+0+0" ||
+  fail_at "a click at the scaled check box did not freeze the labels"
 [ -n "$shots" ] && import -window root -crop "$((client_width + l + r))x$((client_height + t + b))+532+374" +repage \
   "$shots/density-$dpi-$wm.png"
-echo "ok at $dpi dpi under $wm: outer frame $outer (frame $l $r $t $b); $got; $dark dark pixels in the status line"
+echo "ok at $dpi dpi under $wm: outer frame $outer (frame $l $r $t $b); $got; $dark dark pixels in the status line, which reads \"$read_status\""

@@ -4,6 +4,7 @@ Run by accessibility_test.sh with the session and accessibility buses up, the de
 and satovi started. Prints the tree as read, then one line per check; exits 1 at the first check
 that fails.
 """
+import pathlib
 import re
 import sys
 import time
@@ -11,7 +12,9 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
-STATUS = re.compile(r"^Broj satova u programu: (\d+), broj kontrola: (\d+)$")
+# The status line's one home, which every test reads: its format, each %d a count.
+STATUS_FORMAT = (pathlib.Path(__file__).parent.parent / "support" / "status_text.txt").read_text().splitlines()[0]
+STATUS = re.compile("^" + r"(\d+)".join(map(re.escape, STATUS_FORMAT.split("%d"))) + "$")
 NUMBER = re.compile(r"^-?\d+$")
 PANEL = re.compile(r"^Labels: ([\d,]+) numbers?(, all \d+|: .*)$")
 CLOCK = re.compile(r"^Clock (\d+): how many clocks there were at its last tick\.$")

@@ -22,6 +22,7 @@ esac
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/harness.sh" || exit 1
 source "$here/screen_reader_session.sh" || exit 1
+source "$here/../support/status_text.sh" || exit 1
 standin=""
 extra_cleanup() {
   sr_stop
@@ -60,14 +61,13 @@ press() {
 [ "$(press '[0-9] (not )?checked$' key space)" = "not checked" ] || { show_said; fail "Space again did not say \"not checked\""; }
 echo "ok: Space says \"checked\", then \"not checked\""
 
-status="$(press 'Broj satova u programu: [0-9]+, broj kontrola: [0-9]+' keydown Insert key KP_Enter key KP_Enter keyup Insert)"
-pattern='programu: ([0-9]+), broj kontrola: ([0-9]+)'
-[[ "$status" =~ $pattern ]] && [ "${BASH_REMATCH[1]}" -gt "$timers" ] && [ "${BASH_REMATCH[2]}" -gt $((2 * timers)) ] ||
+status="$(press "$status_pattern" keydown Insert key KP_Enter key KP_Enter keyup Insert)"
+[[ "$status" =~ $status_pattern ]] && [ "${BASH_REMATCH[1]}" -gt "$timers" ] && [ "${BASH_REMATCH[2]}" -gt $((2 * timers)) ] ||
   { show_said; fail "the status bar said \"$status\""; }
 echo "ok: read status bar: \"$status\""
 
 # Flat review, which once walked every label: the current line, and a Space pressed right after it.
-line="$(press 'CheckBox1 Broj satova u programu: [0-9]+' key KP_8)"
+line="$(press "CheckBox1 $status_prefix_pattern[0-9]+" key KP_8)"
 [ "$(press '[0-9] (not )?checked$' key space)" = "checked" ] || { show_said; fail "Space after Keypad 8 did not say \"checked\""; }
 echo "ok: Keypad 8 says \"$line\", and a Space right after it \"checked\""
 panel="$(press " $panel_word: [0-9$grouping]+ $numbers_word" key KP_7)"

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# A twin of the program that runs out of timers within seconds, in a real window under openbox. With
-# the check box ticked, every tick of Timer1 is refused and opens another error box. Clicks and keys
-# on the form do nothing while the boxes are open, and a close request through the window manager
-# still ends the program at once with exit code 0, however it is made: the frame's close button,
-# Alt+F4 on the form, or the request a taskbar sends (wmctrl -c).
-source "$(dirname "$0")/../support/harness.sh" || exit 1
-binary="$1"
+# A twin of the program that runs out of timers within seconds, in a real window under openbox, on
+# either build. With the check box ticked, every tick of Timer1 is refused and opens another error
+# box; the boxes stop at a hundred. Clicks and keys on the form do nothing while the boxes are open,
+# and a close request through the window manager still ends the program at once with exit code 0,
+# however it is made: the frame's close button, Alt+F4 on the form, or the request a taskbar sends
+# (wmctrl -c). (Under Wine, Alt+F4 goes to the active window, which is the newest box, as on
+# Windows: the form cannot be activated past its boxes.)
+#   CloseDuringStormTest.sh PROGRAM LIMIT_MS [linux|wine]
+source "$(dirname "$0")/../support/platform.sh" "${3:-linux}" || exit 1
 limit_ms="$2"  # from the close request to the end of the process
-title="$(basename "$binary")"  # the boxes' caption: the application's title
-xsession_start openbox "$work" || fail "no display with openbox"
+# Under a name in capitals with a letter beyond ASCII: the boxes' caption is the application's
+# title, the name without its extension, all but its first letter lowered by Unicode's full rule.
+case "$platform" in
+  linux) binary="$work/STÜRM.BIN" ways=(button wmctrl alt+F4) pause=0.5 ;;
+  wine) binary="$work/STÜRM.EXE" ways=(button wmctrl) pause=1 ;;
+esac
+cp "$1" "$binary"
+title="Stürm"
+export LC_ALL=C.UTF-8  # the file name reaches Wine as UTF-8
+platform_session openbox || fail "no display with openbox"
 
 # The top-left tick label, where no box lies: it changes only while the check box is unticked.
 label_shot() { import -window "$form" -crop 40x13+0+8 +repage "$1"; }
@@ -23,21 +33,29 @@ expect_no_input() {
   [ "$(compare -metric AE "$shots/before.png" "$shots/after.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
     fail "$way: the form took input while error boxes were open"
 }
+# Waits until the boxes stop, at a hundred.
+wait_for_bound() {
+  wait_for_boxes bound 40 "$pause"
+  local open
+  open="$(boxes)"
+  [ "$open" -le 100 ] || fail "$way: $open error boxes open, more than 100"
+  [ "$open" -ge 90 ] || fail "$way: the boxes stopped at $open, short of 100"
+}
 
-for way in button wmctrl alt+F4; do
-  timeout 60 "$binary" 2>"$work/satovi.log" &
+for way in "${ways[@]}"; do
+  timeout 60 "${platform_run[@]}" "$binary" >"$work/program.log" 2>&1 &
   app=$!
   form="$(xsession_wait_for_window Form1)"
   [ -n "$form" ] && wait_for_frame "$form" || fail "no framed window"
   xdotool mousemove --window "$form" 24 328 click 1  # ticks CheckBox1
   case "$way" in
     button)
-      wait_for_boxes 3 30 0.5
+      wait_for_boxes 3 40 "$pause"
       expect_no_input xdotool mousemove --window "$form" 24 328 click 1 ;;
-    wmctrl) wait_for_boxes 3 30 0.5 ;;
+    wmctrl) wait_for_bound ;;
     alt+F4)
       # A new box takes the focus, so the form keeps it only once no more open.
-      wait_for_boxes bound 30 0.5
+      wait_for_bound
       expect_no_input xdotool windowactivate --sync "$form" key --clearmodifiers space ;;
   esac
 

@@ -31,7 +31,7 @@ TEST_F(QtFormTest, LabelsTakeTheSizeOfTheirCaptionInTheRealFont) {
 
   const QFont bold = qt_backend::FontCache::ToQFont(Form1->Label1->Font());
   EXPECT_TRUE(bold.bold());
-  EXPECT_EQ(Form1->Label1->Width(), QFontMetrics(bold).horizontalAdvance("Broj satova u programu: "));
+  EXPECT_EQ(Form1->Label1->Width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(kStatusPrefix)));
   EXPECT_EQ(Form1->Label1->Width(), 155);
   EXPECT_EQ(Form1->Label1->Height(), 13);
   EXPECT_EQ(Form1->Label1->Left(), 152);

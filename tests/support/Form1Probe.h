@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "support/StatusText.h"
 
 // Reads what the program keeps to itself.
 class TForm1Probe {
@@ -16,7 +17,12 @@ inline TLabel* TickLabel(const TForm1& form, std::int32_t tag) {
   return dynamic_cast<TLabel*>(form.FindComponent("MojaLabela" + std::to_string(tag)));
 }
 
-// The status line as Timer1Timer writes it.
+// The status line as Timer1Timer writes it: the format's first count the timers, its second the
+// components.
 inline std::string Form1Status(std::int32_t timers, int components) {
-  return "Broj satova u programu: " + std::to_string(timers) + ", broj kontrola: " + std::to_string(components);
+  std::string status(kStatusFormat);
+  for (const std::string& count : {std::to_string(timers), std::to_string(components)}) {
+    status.replace(status.find("%d"), 2, count);
+  }
+  return status;
 }

@@ -6,6 +6,7 @@
 # four times a second; a hit test finds a label and the status line by their places.
 #   accessibility_test.sh SATOVI_EXE ACCESSIBLE_TREE_READER_EXE
 source "$(dirname "$0")/wine_harness.sh" || exit 1
+source "$(dirname "$0")/../support/status_text.sh" || exit 1
 # The words the program adds for a reader in English, which this reader checks.
 export LC_ALL=C.UTF-8
 exe="$1"
@@ -23,7 +24,7 @@ read -r cx cy cw ch < <(client_bounds "$form")
 grep -Eq '^form role=10 name="Form1" at='"$cx,$cy,$cw,$ch"' children=3$' <<<"$tree" ||
   fail "the form: $(head -n 1 <<<"$tree") (client area $cx,$cy,$cw,$ch)"
 grep -Eq '^child 1 role=[0-9]+ name="CheckBox1" at=' <<<"$tree" || fail "no check box first: $(sed -n 2p <<<"$tree")"
-grep -Eq '^child 2 role=23 name="Broj satova u programu: [0-9]+, broj kontrola: [0-9]+" at=' <<<"$tree" ||
+grep -Eq '^child 2 role=23 name="'"$status_pattern"'" at=' <<<"$tree" ||
   fail "no status bar second: $(sed -n 3p <<<"$tree")"
 grep -Eq '^child 3 role=20 name="Labels: [0-9,]+ numbers?' <<<"$tree" || fail "no grouping Labels third: $(grep '^child 3' <<<"$tree")"
 count="$(grep -Ec '^label [0-9]+ role=41 name="[0-9]+" at=' <<<"$tree")"
@@ -42,10 +43,14 @@ grep -Eq '^hit role=20 name="Labels' <<<"$hits" && grep -Eq '^hit role=41 name="
   fail "a hit test at the first label's place found: $hits"
 read -r sx sy sw sh < <(grep '^child 2 ' <<<"$tree" | sed 's/.* at=//; s/,/ /g')
 hits="$("$wine" "$reader" --hit $((sx + sw / 2)) $((sy + sh / 2)) 2>&1 | tr -d '\r')"
-grep -Eq '^hit role=23 name="Broj satova' <<<"$hits" || fail "a hit test at the status line found: $hits"
+grep -Eq '^hit role=23 name="'"$status_prefix_pattern" <<<"$hits" || fail "a hit test at the status line found: $hits"
 
 # The status line's rate: ten a second, read through the reader twice.
-status_count() { "$wine" "$reader" --status 2>/dev/null | tr -d '\r' | sed -n 's/^Broj satova u programu: \([0-9]*\),.*/\1/p'; }
+status_count() {
+  local line
+  line="$("$wine" "$reader" --status 2>/dev/null | tr -d '\r' | head -n 1)"
+  [[ "$line" =~ $status_regex ]] && echo "${BASH_REMATCH[1]}"
+}
 first="$(status_count)"
 start=$(date +%s%N)
 sleep 3

@@ -4,6 +4,8 @@
 # text, as on Linux (by the text's new height over its stored 13 pixels).
 #   density_test.sh SATOVI_EXE DPI
 source "$(dirname "$0")/wine_harness.sh" || exit 1
+source "$(dirname "$0")/../support/status_text.sh" || exit 1
+source "$(dirname "$0")/../support/density_checks.sh" || exit 1
 exe="$1"
 dpi="$2"
 wine_prepare "$dpi"
@@ -32,25 +34,11 @@ import -window "$form" -crop "$((300 * scale_num / scale_den))x$((13 * scale_num
   "$work/status.png"
 dark="$(convert "$work/status.png" -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h)]' info:)"
 [ "$dark" -gt 200 ] || fail "only $dark dark pixels where the scaled status line belongs"
-# It reads as it should, no tick label painted over it: their places keep clear of it at every
-# density (a label drawn at the far end of its range once covered "kontrola" at 192 dpi).
 text_height=$((13 * scale_num / scale_den))
-import -window "$form" -crop "$((cw - sx - 4))x$((text_height + 8))+$((sx - 4))+$((sy - 4))" +repage \
-  "$work/status-line.png"
-read_status="$(tesseract "$work/status-line.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/[[:space:]]*$//')"
-# With N clocks the form owns its three stored components, the N - 1 spawned timers and at most
-# one label for each: N + 2 to 2N + 1 (a label's number over the count reads as another count).
-[[ "$read_status" =~ ^Broj\ satova\ u\ programu:\ ([0-9]+),\ broj\ kontrola:\ ([0-9]+)$ ]] &&
-  [ "${BASH_REMATCH[2]}" -ge $((BASH_REMATCH[1] + 2)) ] && [ "${BASH_REMATCH[2]}" -le $((2 * BASH_REMATCH[1] + 1)) ] ||
-  fail "the status line reads \"$read_status\""
-# The check box at its scaled place: a click there ticks it, and the labels stand still.
+status_line_reads "$sx" "$sy" "$((cw - sx - 12))" "$text_height" || fail "the status line reads \"$read_status\""
 labels="$((cw - 10))x$((250 * scale_num / scale_den))+0+0"
-xdotool mousemove --window "$form" $((24 * scale_num / scale_den)) $((328 * scale_num / scale_den)) click 1
-sleep 0.5
-shot "$form" "$labels" "$work/labels1.png"
-sleep 1
-shot "$form" "$labels" "$work/labels2.png"
-same_shots "$work/labels1.png" "$work/labels2.png" || fail "a click at the scaled check box did not freeze the labels"
+check_box_pauses $((24 * scale_num / scale_den)) $((328 * scale_num / scale_den)) "$labels" ||
+  fail "a click at the scaled check box did not freeze the labels"
 [ -n "${KEEP_SHOTS:-}" ] && import -window root "$KEEP_SHOTS/wine-density-$dpi.png"
 closes_on "closed" 10000 wmctrl -i -c "$form"
 echo "ok at $dpi dpi: Form1 at $x,$y, client area ${cw}x$ch, $dark dark pixels in the status line, which reads \"$read_status\", the check box in its scaled place"
