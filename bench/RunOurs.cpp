@@ -15,8 +15,8 @@
 #include "ScreenReader.h"
 #include "XSession.h"
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/RunTime.h"
+#include "platform/application/Application.h"
+#include "platform/objects/RunTime.h"
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/QtBackend.h"
 

@@ -28,7 +28,7 @@
 
 #include "Measure.h"
 #include "Options.h"
-#include "platform/RunTime.h"
+#include "platform/objects/RunTime.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Measure.h"
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 #include "platform/qt/AccessibilitySwitch.h"
 #include "platform/qt/FormWidget.h"
 

@@ -1,6 +1,6 @@
 #include "Unit1.h"
-#include "platform/Application.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/Program.h"
 
 // A test twin of the program is built with a small timer capacity, so that it meets the refusal of
 // a further timer within seconds.

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/CheckBox.h"
-#include "platform/PartPools.h"
-#include "platform/Control.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/NameIndex.h"
-#include "platform/RunTime.h"
-#include "platform/Timer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/PartPools.h"
+#include "platform/controls/Control.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/objects/NameIndex.h"
+#include "platform/objects/RunTime.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/FormAccessibility.h"
-#include "platform/PartPools.h"
-#include "platform/RunTime.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/objects/PartPools.h"
+#include "platform/objects/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
 

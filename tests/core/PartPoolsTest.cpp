@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/PartPools.h"
+#include "platform/objects/PartPools.h"
 #include "support/PageResidency.h"
 
 namespace {

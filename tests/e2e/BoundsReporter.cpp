@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/qt/QtBackend.h"
 
 namespace {

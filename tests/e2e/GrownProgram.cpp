@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/Program.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/PartPools.h"
-#include "platform/RunTime.h"
+#include "platform/objects/PartPools.h"
+#include "platform/objects/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
 

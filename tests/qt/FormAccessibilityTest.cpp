@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "QtFormFixture.h"
-#include "platform/FormAccessibility.h"
-#include "platform/Label.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/controls/Label.h"
 #include "platform/qt/AccessibleLabelGroup.h"
 #include "platform/qt/FormAnnouncer.h"
 

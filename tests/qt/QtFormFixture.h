@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/RunTime.h"
+#include "platform/application/Application.h"
+#include "platform/objects/RunTime.h"
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Backend.h"
+#include "platform/application/Application.h"
+#include "platform/application/Backend.h"
 #include "support/ManualClock.h"
 
 // A backend without a display: windows record what they were asked to show and repaint, text is

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/CheckBox.h"
+#include "platform/application/Application.h"
+#include "platform/controls/CheckBox.h"
 #include "platform/win32/CheckBoxWnd.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/FormWnd.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/CheckBox.h"
-#include "platform/Exceptions.h"
-#include "platform/Program.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/application/Program.h"
+#include "platform/timers/Timer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "AccessiblePaintedControl.h"
 #include "FormWidget.h"
 #include "ToQtRole.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 namespace {

@@ -10,8 +10,8 @@
 #include "AccessiblePaintedControl.h"
 #include "ToQString.h"
 #include "ToQtRole.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 

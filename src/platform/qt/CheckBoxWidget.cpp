@@ -1,9 +1,9 @@
 #include "CheckBoxWidget.h"
 
 #include "ToQString.h"
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 class TCheckBox;
 

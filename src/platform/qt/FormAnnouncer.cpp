@@ -5,8 +5,8 @@
 #include "AccessibleFormWindow.h"
 #include "AccessibleLabelGroup.h"
 #include "ToQString.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 

@@ -12,7 +12,7 @@
 
 #include "PainterSurface.h"
 #include "ToQString.h"
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 
 namespace qt_backend {
 namespace {

@@ -9,7 +9,7 @@
 #include "FormAnnouncer.h"
 #include "FrameWatcher.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 class TForm;
 

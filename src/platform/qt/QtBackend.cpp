@@ -19,10 +19,10 @@
 #include "ResourceLimits.h"
 #include "TickPump.h"
 #include "ToQString.h"
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
-#include "platform/Form.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/CommandLine.h"
+#include "platform/controls/Form.h"
+#include "platform/application/Program.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
 // something refers to it.

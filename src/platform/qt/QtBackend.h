@@ -9,8 +9,8 @@
 #include "FormWidget.h"
 #include "FrameExtents.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
-#include "platform/TimerService.h"
+#include "platform/application/Backend.h"
+#include "platform/timers/TimerService.h"
 
 class QApplication;
 

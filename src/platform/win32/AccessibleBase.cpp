@@ -2,7 +2,7 @@
 
 #include "FormWnd.h"
 #include "Utf16.h"
-#include "platform/Control.h"
+#include "platform/controls/Control.h"
 
 namespace win32_backend {
 

@@ -6,9 +6,9 @@
 #include "CheckBoxWnd.h"
 #include "FormWnd.h"
 #include "ToMsaaRole.h"
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace win32_backend {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "AccessibleBase.h"
-#include "platform/FormAccessibility.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 class TControl;
 

@@ -2,8 +2,8 @@
 
 #include "FormWnd.h"
 #include "ToMsaaRole.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace win32_backend {
 

@@ -4,8 +4,8 @@
 
 #include "FontCache.h"
 #include "Utf16.h"
-#include "platform/CheckBox.h"
-#include "platform/Exceptions.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/Exceptions.h"
 
 namespace win32_backend {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 class TCheckBox;
 

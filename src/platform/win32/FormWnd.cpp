@@ -11,10 +11,10 @@
 #include "FontCache.h"
 #include "GdiSurface.h"
 #include "Utf16.h"
-#include "platform/CheckBox.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace win32_backend {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 class TForm;
 

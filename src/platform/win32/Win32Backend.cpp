@@ -11,11 +11,11 @@
 #include "FormWnd.h"
 #include "TickPump.h"
 #include "Utf16.h"
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/CommandLine.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/application/Program.h"
 
 namespace win32_backend {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ErrorBoxes.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace win32_backend {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "Component.h"
-#include "NotifyEvent.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/NotifyEvent.h"
 #include "TimerService.h"
 
 class StoredHandlers;

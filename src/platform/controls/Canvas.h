@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "Backend.h"
+#include "platform/application/Backend.h"
 #include "Graphics.h"
 
 // What a control paints itself on (TControl::Paint): a backend's surface for one repaint, and the

@@ -6,10 +6,10 @@
 #include <new>
 
 #include "Backend.h"
-#include "CaseMapping.h"
-#include "Exceptions.h"
-#include "Form.h"
-#include "Timer.h"
+#include "platform/objects/CaseMapping.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/timers/Timer.h"
 
 TApplication* Application = nullptr;
 

@@ -1,9 +1,9 @@
 #include "CheckBox.h"
 
-#include "ComponentClass.h"
+#include "platform/objects/ComponentClass.h"
 #include "ControlParent.h"
-#include "ProgramServices.h"
-#include "PropertyTable.h"
+#include "platform/application/ProgramServices.h"
+#include "platform/layout/PropertyTable.h"
 
 TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
 

@@ -1,9 +1,9 @@
 #include "Timer.h"
 
-#include "ComponentClass.h"
-#include "Exceptions.h"
-#include "ProgramServices.h"
-#include "PropertyTable.h"
+#include "platform/objects/ComponentClass.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/application/ProgramServices.h"
+#include "platform/layout/PropertyTable.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AccessibleRole.h"
-#include "Graphics.h"
+#include "platform/controls/Graphics.h"
 
 class TControl;
 class TForm;

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Graphics.h"
-#include "NotifyEvent.h"
+#include "platform/controls/Graphics.h"
+#include "platform/objects/NotifyEvent.h"
 #include "StoredHandlers.h"
 #include "StoredLayout.h"
 

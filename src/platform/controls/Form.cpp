@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "Canvas.h"
-#include "ProgramServices.h"
-#include "PropertyTable.h"
-#include "RunTime.h"
+#include "platform/application/ProgramServices.h"
+#include "platform/layout/PropertyTable.h"
+#include "platform/objects/RunTime.h"
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
     : TControl(owner),

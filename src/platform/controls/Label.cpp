@@ -1,11 +1,11 @@
 #include "Label.h"
 
-#include "Backend.h"
+#include "platform/application/Backend.h"
 #include "Canvas.h"
-#include "ComponentClass.h"
+#include "platform/objects/ComponentClass.h"
 #include "ControlParent.h"
-#include "ProgramServices.h"
-#include "PropertyTable.h"
+#include "platform/application/ProgramServices.h"
+#include "platform/layout/PropertyTable.h"
 
 TLabel::TLabel(TComponent* owner) : TControl(owner, MakeCold<Cold>()) {
   static_assert(sizeof(Cold) == 64, "a label's cold part is a control's: its flags cost nothing");

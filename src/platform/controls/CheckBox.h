@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "Backend.h"
+#include "platform/application/Backend.h"
 #include "Control.h"
 
 // A two-state check box with a widget of its own; each click turns it from unchecked to checked or

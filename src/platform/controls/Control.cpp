@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "ControlParent.h"
-#include "Exceptions.h"
-#include "PropertyTable.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/layout/PropertyTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "Graphics.h"
+#include "platform/controls/Graphics.h"
 
 // What a form's window must repaint and how soon it may, the same for every backend. Changes only
 // mark their parts; a flush hands the one rectangle around them to the window, at the end of every

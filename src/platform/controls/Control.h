@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
+#include "platform/objects/Component.h"
 #include "Graphics.h"
-#include "String.h"
+#include "platform/objects/String.h"
 
 class Canvas;
 class ControlParent;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "NotifyEvent.h"
+#include "platform/objects/NotifyEvent.h"
 #include "StoredLayout.h"
 
 // The event handlers that a stored layout names, looked up while it is read: those of the form

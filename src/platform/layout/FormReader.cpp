@@ -1,9 +1,9 @@
 #include "FormReader.h"
 
-#include "ComponentClass.h"
-#include "Control.h"
-#include "Exceptions.h"
-#include "Form.h"
+#include "platform/objects/ComponentClass.h"
+#include "platform/controls/Control.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
 #include "PropertyTable.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "TimerService.h"
+#include "platform/timers/TimerService.h"
 
 // The whole process of a program on this layer, as the backend it is built with runs it: the
 // windowing system, the application object, the entry, the last-resort error box, the exit code.

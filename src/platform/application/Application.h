@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Clock.h"
-#include "Component.h"
-#include "FormReader.h"
+#include "platform/timers/Clock.h"
+#include "platform/objects/Component.h"
+#include "platform/layout/FormReader.h"
 #include "ProgramServices.h"
-#include "TimerService.h"
+#include "platform/timers/TimerService.h"
 
 class Backend;
 class TForm;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "Form.h"
+#include "platform/controls/Form.h"
 
 const FormAccessibility& FormAccessibility::Of(const TForm& form) {
   static const FormAccessibility kNothingSaid{};

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Graphics.h"
+#include "platform/controls/Graphics.h"
 
 class TApplication;
 class TCheckBox;

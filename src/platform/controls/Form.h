@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Backend.h"
+#include "platform/application/Backend.h"
 #include "Control.h"
 #include "ControlParent.h"
-#include "NotifyEvent.h"
-#include "RepaintPacing.h"
+#include "platform/objects/NotifyEvent.h"
+#include "platform/application/RepaintPacing.h"
 
 class StoredHandlers;
 class TForm;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "StoredLayout.h"
+#include "platform/layout/StoredLayout.h"
 
 TColor ReadStored(std::type_identity<TColor>, const StoredProperty& p, const StoredHandlers&) {
   if (p.value.kind == StoredValue::Kind::Integer) {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <limits>
 
-#include "Exceptions.h"
-#include "RunTime.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/objects/RunTime.h"
 
 namespace {
 
