@@ -18,7 +18,7 @@ add_library(satovi_win32 STATIC
   src/platform/win32/CheckBoxWnd.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp
-  src/platform/win32/FormWnd.cpp
+  src/platform/win32/NativeFormWindow.cpp
   src/platform/win32/GdiSurface.cpp
   src/platform/win32/TickPump.cpp
   src/platform/win32/Utf16.cpp

@@ -65,7 +65,7 @@ TEST_F(TickPumpTest, ClosingASecondFormHidesItAndTheProgramGoesOnUntilTheMainFor
   TOther* other = nullptr;
   application->CreateForm(other);
   other->Show();
-  auto* other_widget = static_cast<qt_backend::FormWidget*>(other->Window());
+  auto* other_widget = static_cast<qt_backend::NativeFormWindow*>(other->Window());
   ASSERT_TRUE(other_widget->isVisible());
   QTimer::singleShot(0, other_widget, [other_widget] { other_widget->close(); });  // as its close box does
   bool hidden = false;

@@ -18,7 +18,7 @@
 #include "platform/controls/CheckBox.h"
 #include "platform/win32/CheckBoxWnd.h"
 #include "platform/win32/FontCache.h"
-#include "platform/win32/FormWnd.h"
+#include "platform/win32/NativeFormWindow.h"
 #include "platform/win32/GdiSurface.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
@@ -164,7 +164,7 @@ class FormWindowTest : public ::testing::Test {
  protected:
   FormWindowTest() : application(backend, clock, "satovi.exe") {
     application.CreateForm(Form1);
-    window = static_cast<win32_backend::FormWnd*>(Form1->Window());
+    window = static_cast<win32_backend::NativeFormWindow*>(Form1->Window());
   }
   ~FormWindowTest() override { Form1 = nullptr; }
 
@@ -181,7 +181,7 @@ class FormWindowTest : public ::testing::Test {
   win32_backend::Win32Backend backend;
   ManualClock clock;
   TApplication application;
-  win32_backend::FormWnd* window = nullptr;
+  win32_backend::NativeFormWindow* window = nullptr;
 };
 
 TEST_F(FormWindowTest, TheWindowIsTheStoredOuterFrameAroundItsClientArea) {
@@ -533,7 +533,7 @@ TEST_F(FormWindowTest, ClosingASecondFormHidesItAndClosingTheMainFormEndsTheProg
   application.CreateForm(other);
   Form1->Show();
   other->Show();
-  const HWND other_window = static_cast<win32_backend::FormWnd*>(other->Window())->Handle();
+  const HWND other_window = static_cast<win32_backend::NativeFormWindow*>(other->Window())->Handle();
   ASSERT_TRUE(IsWindowVisible(other_window));
   SendMessageW(other_window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(other->Visible());

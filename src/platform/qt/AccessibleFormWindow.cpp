@@ -6,7 +6,7 @@
 
 #include "AccessibleLabelGroup.h"
 #include "AccessiblePaintedControl.h"
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 #include "ToQtRole.h"
 #include "platform/controls/Form.h"
 #include "platform/accessibility/FormAccessibility.h"
@@ -16,7 +16,7 @@ namespace {
 
 QAccessibleInterface* MakeInterface(const QString& /*class_name*/, QObject* object) {
   // Keyed by type rather than by class name, which the window does not declare to Qt's meta-object system.
-  if (auto* window = dynamic_cast<FormWidget*>(object)) return new AccessibleFormWindow(window, window->Form());
+  if (auto* window = dynamic_cast<NativeFormWindow*>(object)) return new AccessibleFormWindow(window, window->Form());
   return nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "CheckBoxWidget.h"
 #include "CloseOnSignal.h"
 #include "Display.h"
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 #include "PlatformFailureExit.h"
 #include "ResourceLimits.h"
 #include "TickPump.h"
@@ -41,7 +41,7 @@ std::chrono::nanoseconds QtBackend::ThreadTime() {
 
 std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   if (!frame_) frame_ = QueryFrameExtents();
-  auto window = std::make_unique<FormWidget>(form, fonts_, *frame_, accessibility_);
+  auto window = std::make_unique<NativeFormWindow>(form, fonts_, *frame_, accessibility_);
   // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
   // the application's title, as the program's taskbar button does.
   if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
@@ -57,13 +57,13 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
 }
 
 std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWidget>(check_box, static_cast<FormWidget*>(&parent));
+  return std::make_unique<CheckBoxWidget>(check_box, static_cast<NativeFormWindow*>(&parent));
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main form's window, so that boxes still open when it goes are freed with it.
   TForm* main_form = Application != nullptr ? Application->MainForm() : nullptr;
-  boxes_.Show(main_form != nullptr ? static_cast<FormWidget*>(main_form->Window()) : nullptr, title, text);
+  boxes_.Show(main_form != nullptr ? static_cast<NativeFormWindow*>(main_form->Window()) : nullptr, title, text);
 }
 
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {

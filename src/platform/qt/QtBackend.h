@@ -6,7 +6,7 @@
 #include "AccessibilitySwitch.h"
 #include "DestroyWatcher.h"
 #include "ErrorBoxes.h"
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 #include "FrameExtents.h"
 #include "FontCache.h"
 #include "platform/application/Backend.h"
@@ -16,7 +16,7 @@ class QApplication;
 
 namespace qt_backend {
 
-class FormWidget;
+class NativeFormWindow;
 class TickPump;
 
 // The class layer's windows, widgets, boxes and message loop on Qt Widgets. Needs a QApplication.

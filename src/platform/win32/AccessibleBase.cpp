@@ -1,6 +1,6 @@
 #include "AccessibleBase.h"
 
-#include "FormWnd.h"
+#include "NativeFormWindow.h"
 #include "Utf16.h"
 #include "platform/controls/Control.h"
 

@@ -4,7 +4,7 @@
 
 #include "AccessibleGroup.h"
 #include "CheckBoxWnd.h"
-#include "FormWnd.h"
+#include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
@@ -12,7 +12,7 @@
 
 namespace win32_backend {
 
-AccessibleForm::AccessibleForm(FormWnd* window) : AccessibleBase(window) {
+AccessibleForm::AccessibleForm(NativeFormWindow* window) : AccessibleBase(window) {
   if (!FormAccessibility::Of(window->Form()).run_time_group.empty()) {
     group_ = new AccessibleGroup(window);
     group_->SetParent(this);

@@ -18,7 +18,7 @@ class AccessibleGroup;
 // (Label1 the status bar), and the group of the controls made at run time (AccessibleGroup).
 class AccessibleForm final : public AccessibleBase {
  public:
-  explicit AccessibleForm(FormWnd* window);
+  explicit AccessibleForm(NativeFormWindow* window);
   ~AccessibleForm() override;
 
   void Disconnect() override;

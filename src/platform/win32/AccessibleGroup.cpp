@@ -1,6 +1,6 @@
 #include "AccessibleGroup.h"
 
-#include "FormWnd.h"
+#include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
 #include "platform/controls/Form.h"
 #include "platform/accessibility/FormAccessibility.h"

@@ -18,9 +18,9 @@ namespace qt_backend {
 // The window of a form. The form decides what is repainted and when (RepaintPacing.h) and paints
 // its windowless controls on the widget through a PainterSurface; the widget hands the repaints to
 // Qt and keeps the pictures of numbers from one paint to the next.
-class FormWidget final : public QWidget, public FormWindow {
+class NativeFormWindow final : public QWidget, public FormWindow {
  public:
-  FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility);
+  NativeFormWindow(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility);
 
   // FormWindow
   void SetCaption(std::string_view caption) override;

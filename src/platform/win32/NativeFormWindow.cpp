@@ -1,4 +1,4 @@
-#include "FormWnd.h"
+#include "NativeFormWindow.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -119,7 +119,7 @@ std::wstring RegisterFormClass(std::string_view name) {
 
 }  // namespace
 
-FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
+NativeFormWindow::NativeFormWindow(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
     : form_(form), fonts_(fonts), boxes_(boxes), dpi_(SystemPixelsPerInch()) {
   const std::wstring class_name = RegisterFormClass(form.FormClass().name);
   window_ = CreateWindowExW(0, class_name.c_str(), L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -133,7 +133,7 @@ FormWnd::FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes)
   dpi_ = MonitorDensity(outer);
 }
 
-FormWnd::~FormWnd() {
+NativeFormWindow::~NativeFormWindow() {
   // Readers may hold the form's objects longer than it lives: from now on they answer as
   // disconnected ones do.
   if (accessible_ != nullptr) {
@@ -152,9 +152,9 @@ FormWnd::~FormWnd() {
   }
 }
 
-void FormWnd::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
+void NativeFormWindow::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
 
-void FormWnd::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void NativeFormWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   SetWindowPos(window_, nullptr, left, top, std::max(1, width), std::max(1, height), SWP_NOZORDER | SWP_NOACTIVATE);
   // The form is scaled for the density of the monitor at its stored place, which need not be the
   // system's; once the form has taken it, that density is the window's for everything (its frame,
@@ -165,17 +165,17 @@ void FormWnd::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
   }
 }
 
-int FormWnd::PixelsPerInch() {
+int NativeFormWindow::PixelsPerInch() {
   density_taken_ = true;
   return dpi_;
 }
 
-TSize FormWnd::FrameSize() const {
+TSize NativeFormWindow::FrameSize() const {
   const RECT frame = FrameAround(RECT{0, 0, 0, 0}, dpi_);
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void FormWnd::Show() {
+void NativeFormWindow::Show() {
   // The first time, as whoever started the program asked (a shortcut's "minimised", say).
   int show = SW_SHOWNORMAL;
   if (!shown_) {
@@ -197,13 +197,13 @@ void FormWnd::Show() {
   ReportBounds();
 }
 
-void FormWnd::Hide() {
+void NativeFormWindow::Hide() {
   // Only a shown window: Windows takes the process's first ShowWindow call as the starter's
   // request (a shortcut's "minimised"), whatever it asks, and that one is Show's.
   if (IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
 }
 
-void FormWnd::Repaint(const TRect* rect) {
+void NativeFormWindow::Repaint(const TRect* rect) {
   if (rect == nullptr) {
     InvalidateRect(window_, nullptr, FALSE);
   } else {
@@ -212,19 +212,19 @@ void FormWnd::Repaint(const TRect* rect) {
   }
 }
 
-void FormWnd::FlushAfter(std::chrono::milliseconds delay) {
+void NativeFormWindow::FlushAfter(std::chrono::milliseconds delay) {
   // Windows rounds a shorter interval up to USER_TIMER_MINIMUM; the timer of the same number
   // replaces the one before.
   const auto ms = std::clamp<std::int64_t>(delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   SetTimer(window_, kFlushTimer, static_cast<UINT>(ms), nullptr);
 }
 
-void FormWnd::Flush() {
+void NativeFormWindow::Flush() {
   KillTimer(window_, kFlushTimer);
   form_.FlushRepaint();
 }
 
-HBRUSH FormWnd::Background() {
+HBRUSH NativeFormWindow::Background() {
   const COLORREF color = GdiSurface::Resolve(form_.Color());
   if (background_ == nullptr || color != background_color_) {
     if (background_ != nullptr) DeleteObject(background_);
@@ -234,7 +234,7 @@ HBRUSH FormWnd::Background() {
   return background_;
 }
 
-void FormWnd::Paint() {
+void NativeFormWindow::Paint() {
   // The whole repaint, the copy to the screen included, is what the next one is paced by.
   form_.BeginRepaint();
   const std::vector<TRect> parts = UpdateParts(window_);
@@ -276,7 +276,7 @@ void FormWnd::Paint() {
   form_.EndRepaint();
 }
 
-void FormWnd::ReportBounds() {
+void NativeFormWindow::ReportBounds() {
   // A minimised form keeps the size it had before.
   if (IsIconic(window_) || !IsWindowVisible(window_)) return;
   RECT outer{};
@@ -284,7 +284,7 @@ void FormWnd::ReportBounds() {
   form_.WindowBoundsChanged(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
 }
 
-SIZE FormWnd::OuterSizeAt(int dpi) const {
+SIZE NativeFormWindow::OuterSizeAt(int dpi) const {
   // The client area the form has in its frame at its density, as the layer counts it.
   const TSize frame = FrameSize();
   const TSize client{form_.Width() - frame.cx, form_.Height() - frame.cy};
@@ -293,7 +293,7 @@ SIZE FormWnd::OuterSizeAt(int dpi) const {
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
-void FormWnd::FollowDensity(int dpi, const RECT& suggested) {
+void NativeFormWindow::FollowDensity(int dpi, const RECT& suggested) {
   // On a monitor of another density the form follows it by the layer's rule, as it was scaled when
   // it was loaded; the window takes the place Windows suggests, at the size that rule gives (which
   // Windows asked for first, WM_GETDPISCALEDSIZE, where it does).
@@ -312,7 +312,7 @@ void FormWnd::FollowDensity(int dpi, const RECT& suggested) {
   form_.InvalidateAll();
 }
 
-void FormWnd::SetIcons() {
+void NativeFormWindow::SetIcons() {
   // The program's icon in the sizes of the title bar and of Alt+Tab at the window's density, each
   // picked by Windows from the icon's sizes.
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -329,7 +329,7 @@ void FormWnd::SetIcons() {
   }
 }
 
-void FormWnd::ArrangeTabOrder() {
+void NativeFormWindow::ArrangeTabOrder() {
   // The dialog keyboard (IsDialogMessage) moves the focus through the child windows in their
   // order from the top: that order is the controls' TabOrder, ties in the order they were made.
   std::vector<CheckBoxWnd*> stops;
@@ -346,12 +346,12 @@ void FormWnd::ArrangeTabOrder() {
   }
 }
 
-void FormWnd::RememberFocus() {
+void NativeFormWindow::RememberFocus() {
   const HWND focus = GetFocus();
   if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
 }
 
-void FormWnd::RestoreFocus() {
+void NativeFormWindow::RestoreFocus() {
   // Back to the control that had it, or else the first in the tab order, as a dialog does.
   HWND target = focus_;
   if (target == nullptr || !IsWindow(target) || !IsChild(window_, target) || !IsWindowVisible(target) ||
@@ -361,13 +361,13 @@ void FormWnd::RestoreFocus() {
   if (target != nullptr) SetFocus(target);
 }
 
-LRESULT CALLBACK FormWnd::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<FormWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK NativeFormWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<NativeFormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   return self->OnMessage(message, wparam, lparam);
 }
 
-LRESULT FormWnd::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT NativeFormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
       // The form decides: the main form ends the program, another hides its window; a window goes

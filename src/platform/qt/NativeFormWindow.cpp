@@ -1,4 +1,4 @@
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,7 +26,7 @@ QRect ToQRect(const TRect& rect) { return QRect(QPoint(rect.left, rect.top), QPo
 
 }  // namespace
 
-FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility)
+NativeFormWindow::NativeFormWindow(TForm& form, FontCache& fonts, const FrameExtents& frame, AccessibilitySwitch& accessibility)
     : form_(form),
       fonts_(fonts),
       frame_(frame),
@@ -38,11 +38,11 @@ FormWidget::FormWidget(TForm& form, FontCache& fonts, const FrameExtents& frame,
   QObject::connect(&flush_timer_, &QTimer::timeout, [this] { form_.FlushRepaint(); });
 }
 
-void FormWidget::SetCaption(std::string_view caption) {
+void NativeFormWindow::SetCaption(std::string_view caption) {
   setWindowTitle(ToQString(caption));
 }
 
-void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void NativeFormWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   // move() places the frame's corner and resize() sets the client area, which is the outer size less
   // the frame. At any density the window is no larger than the screen's work area, what panels leave.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -54,13 +54,13 @@ void FormWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t wid
   resize(std::max(1, width - frame_.left - frame_.right), std::max(1, height - frame_.top - frame_.bottom));
 }
 
-TSize FormWidget::FrameSize() const { return {frame_.left + frame_.right, frame_.top + frame_.bottom}; }
+TSize NativeFormWindow::FrameSize() const { return {frame_.left + frame_.right, frame_.top + frame_.bottom}; }
 
-void FormWidget::Show() { show(); }
+void NativeFormWindow::Show() { show(); }
 
-void FormWidget::Hide() { hide(); }
+void NativeFormWindow::Hide() { hide(); }
 
-void FormWidget::Repaint(const TRect* rect) {
+void NativeFormWindow::Repaint(const TRect* rect) {
   if (rect == nullptr) {
     update();
   } else {
@@ -68,16 +68,16 @@ void FormWidget::Repaint(const TRect* rect) {
   }
 }
 
-void FormWidget::FlushAfter(std::chrono::milliseconds delay) {
+void NativeFormWindow::FlushAfter(std::chrono::milliseconds delay) {
   flush_timer_.start(static_cast<int>(std::clamp<std::int64_t>(delay.count(), 0, INT32_MAX)));
 }
 
-void FormWidget::Flush() {
+void NativeFormWindow::Flush() {
   flush_timer_.stop();
   form_.FlushRepaint();
 }
 
-bool FormWidget::event(QEvent* event) {
+bool NativeFormWindow::event(QEvent* event) {
   if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
   // The whole repaint, the trip to the screen included, is what the next one is paced by.
   form_.BeginRepaint();
@@ -86,7 +86,7 @@ bool FormWidget::event(QEvent* event) {
   return handled;
 }
 
-void FormWidget::paintEvent(QPaintEvent* event) {
+void NativeFormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
   captions_.BeginPaint();
@@ -99,17 +99,17 @@ void FormWidget::paintEvent(QPaintEvent* event) {
   form_.PaintWindow(surface, ToTRect(region.boundingRect()), std::span<const TRect>(parts.data(), parts.size()));
 }
 
-void FormWidget::closeEvent(QCloseEvent* event) {
+void NativeFormWindow::closeEvent(QCloseEvent* event) {
   // The form decides: the main form ends the program, another hides its window.
   event->ignore();
   form_.CloseRequested();
 }
 
-void FormWidget::moveEvent(QMoveEvent* /*event*/) { ReportBounds(); }
+void NativeFormWindow::moveEvent(QMoveEvent* /*event*/) { ReportBounds(); }
 
-void FormWidget::resizeEvent(QResizeEvent* /*event*/) { ReportBounds(); }
+void NativeFormWindow::resizeEvent(QResizeEvent* /*event*/) { ReportBounds(); }
 
-void FormWidget::ReportBounds() {
+void NativeFormWindow::ReportBounds() {
   // A minimised form keeps the size it had before.
   if (isMinimized() || !isVisible()) return;
   const QRect client = geometry();

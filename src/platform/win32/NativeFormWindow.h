@@ -19,12 +19,12 @@ class FontCache;
 // decides what is repainted and when (RepaintPacing.h) and paints its windowless controls through a
 // GdiSurface into a kept buffer, which the window then copies to the screen in one go, so that
 // nothing flickers.
-class FormWnd final : public FormWindow {
+class NativeFormWindow final : public FormWindow {
  public:
-  FormWnd(TForm& form, FontCache& fonts, const ErrorBoxes& boxes);
-  ~FormWnd() override;
-  FormWnd(const FormWnd&) = delete;
-  FormWnd& operator=(const FormWnd&) = delete;
+  NativeFormWindow(TForm& form, FontCache& fonts, const ErrorBoxes& boxes);
+  ~NativeFormWindow() override;
+  NativeFormWindow(const NativeFormWindow&) = delete;
+  NativeFormWindow& operator=(const NativeFormWindow&) = delete;
 
   // FormWindow
   void SetCaption(std::string_view caption) override;
