@@ -15,7 +15,7 @@ add_library(satovi_win32 STATIC
   src/platform/win32/AccessibleBase.cpp
   src/platform/win32/AccessibleForm.cpp
   src/platform/win32/AccessibleGroup.cpp
-  src/platform/win32/CheckBoxWnd.cpp
+  src/platform/win32/NativeCheckBox.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp
   src/platform/win32/NativeFormWindow.cpp

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "CheckBoxWidget.h"
+#include "NativeCheckBox.h"
 #include "CloseOnSignal.h"
 #include "Display.h"
 #include "NativeFormWindow.h"
@@ -57,7 +57,7 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
 }
 
 std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWidget>(check_box, static_cast<NativeFormWindow*>(&parent));
+  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow*>(&parent));
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AccessibleGroup.h"
-#include "CheckBoxWnd.h"
+#include "NativeCheckBox.h"
 #include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
 #include "platform/controls/CheckBox.h"

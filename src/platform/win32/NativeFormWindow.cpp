@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AccessibleForm.h"
-#include "CheckBoxWnd.h"
+#include "NativeCheckBox.h"
 #include "ErrorBoxes.h"
 #include "FontCache.h"
 #include "GdiSurface.h"
@@ -332,15 +332,15 @@ void NativeFormWindow::SetIcons() {
 void NativeFormWindow::ArrangeTabOrder() {
   // The dialog keyboard (IsDialogMessage) moves the focus through the child windows in their
   // order from the top: that order is the controls' TabOrder, ties in the order they were made.
-  std::vector<CheckBoxWnd*> stops;
+  std::vector<NativeCheckBox*> stops;
   for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (CheckBoxWnd* stop = CheckBoxWnd::From(child)) stops.push_back(stop);
+    if (NativeCheckBox* stop = NativeCheckBox::From(child)) stops.push_back(stop);
   }
-  std::stable_sort(stops.begin(), stops.end(), [](const CheckBoxWnd* a, const CheckBoxWnd* b) {
+  std::stable_sort(stops.begin(), stops.end(), [](const NativeCheckBox* a, const NativeCheckBox* b) {
     return a->CheckBox().TabOrder() < b->CheckBox().TabOrder();
   });
   HWND after = HWND_TOP;
-  for (CheckBoxWnd* stop : stops) {
+  for (NativeCheckBox* stop : stops) {
     SetWindowPos(stop->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = stop->Handle();
   }
@@ -431,7 +431,7 @@ LRESULT NativeFormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
         return 0;
       }
       if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
-        if (auto* check_box = CheckBoxWnd::From(reinterpret_cast<HWND>(lparam))) check_box->Clicked(boxes_.Open());
+        if (auto* check_box = NativeCheckBox::From(reinterpret_cast<HWND>(lparam))) check_box->Clicked(boxes_.Open());
         return 0;
       }
       break;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "CheckBoxWnd.h"
+#include "NativeCheckBox.h"
 #include "NativeFormWindow.h"
 #include "TickPump.h"
 #include "Utf16.h"
@@ -130,7 +130,7 @@ std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
 }
 
 std::unique_ptr<ControlWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWnd>(check_box, static_cast<NativeFormWindow&>(parent).Handle(), fonts_);
+  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow&>(parent).Handle(), fonts_);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

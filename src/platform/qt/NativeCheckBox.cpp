@@ -1,4 +1,4 @@
-#include "CheckBoxWidget.h"
+#include "NativeCheckBox.h"
 
 #include "ToQString.h"
 #include "platform/controls/CheckBox.h"
@@ -7,7 +7,7 @@
 
 namespace qt_backend {
 
-CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(new QCheckBox(parent)) {
+NativeCheckBox::NativeCheckBox(TCheckBox& check_box, QWidget* parent) : widget_(new QCheckBox(parent)) {
   widget_->setTristate(false);
   // What the box is for, as the form's class says it; read by assistive technology.
   if (const auto* form = dynamic_cast<const TForm*>(check_box.Parent())) {
@@ -16,20 +16,20 @@ CheckBoxWidget::CheckBoxWidget(TCheckBox& check_box, QWidget* parent) : widget_(
   QObject::connect(widget_, &QCheckBox::clicked, [&check_box](bool checked) { check_box.Clicked(checked); });
 }
 
-CheckBoxWidget::~CheckBoxWidget() { delete widget_; }
+NativeCheckBox::~NativeCheckBox() { delete widget_; }
 
-void CheckBoxWidget::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void NativeCheckBox::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
 }
 
-void CheckBoxWidget::SetCaption(std::string_view caption) {
+void NativeCheckBox::SetCaption(std::string_view caption) {
   widget_->setText(ToQString(caption));
 }
 
-void CheckBoxWidget::SetFont(const TFont& font) { widget_->setFont(FontCache::ToQFont(font)); }
+void NativeCheckBox::SetFont(const TFont& font) { widget_->setFont(FontCache::ToQFont(font)); }
 
-void CheckBoxWidget::SetVisible(bool visible) { widget_->setVisible(visible); }
+void NativeCheckBox::SetVisible(bool visible) { widget_->setVisible(visible); }
 
-void CheckBoxWidget::SetChecked(bool checked) { widget_->setChecked(checked); }
+void NativeCheckBox::SetChecked(bool checked) { widget_->setChecked(checked); }
 
 }  // namespace qt_backend

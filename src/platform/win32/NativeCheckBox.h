@@ -13,12 +13,12 @@ class FontCache;
 // The widget of a check box: a BUTTON of style BS_AUTOCHECKBOX in its form's window, a stop of the
 // dialog keyboard, which turns itself over on a click or on Space and reports it to its form as
 // BN_CLICKED, and its focus as BN_SETFOCUS.
-class CheckBoxWnd final : public ControlWidget {
+class NativeCheckBox final : public ControlWidget {
  public:
-  CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts);
-  ~CheckBoxWnd() override;
-  CheckBoxWnd(const CheckBoxWnd&) = delete;
-  CheckBoxWnd& operator=(const CheckBoxWnd&) = delete;
+  NativeCheckBox(TCheckBox& check_box, HWND parent, FontCache& fonts);
+  ~NativeCheckBox() override;
+  NativeCheckBox(const NativeCheckBox&) = delete;
+  NativeCheckBox& operator=(const NativeCheckBox&) = delete;
 
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   void SetCaption(std::string_view caption) override;
@@ -32,7 +32,7 @@ class CheckBoxWnd final : public ControlWidget {
   HWND Handle() const { return window_; }
   TCheckBox& CheckBox() const { return check_box_; }
   // The widget of a button window, or null for a window that is none of these.
-  static CheckBoxWnd* From(HWND window);
+  static NativeCheckBox* From(HWND window);
 
  private:
   TCheckBox& check_box_;

@@ -9,10 +9,10 @@ class TCheckBox;
 
 namespace qt_backend {
 
-class CheckBoxWidget final : public ControlWidget {
+class NativeCheckBox final : public ControlWidget {
  public:
-  CheckBoxWidget(TCheckBox& check_box, QWidget* parent);
-  ~CheckBoxWidget() override;
+  NativeCheckBox(TCheckBox& check_box, QWidget* parent);
+  ~NativeCheckBox() override;
 
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   void SetCaption(std::string_view caption) override;

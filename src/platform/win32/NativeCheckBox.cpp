@@ -1,4 +1,4 @@
-#include "CheckBoxWnd.h"
+#include "NativeCheckBox.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ constexpr wchar_t kProperty[] = L"SatoviCheckBox";
 
 }  // namespace
 
-CheckBoxWnd::CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts)
+NativeCheckBox::NativeCheckBox(TCheckBox& check_box, HWND parent, FontCache& fonts)
     : check_box_(check_box),
       fonts_(fonts),
       window_(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0, 0, 0, 0, parent,
@@ -25,30 +25,30 @@ CheckBoxWnd::CheckBoxWnd(TCheckBox& check_box, HWND parent, FontCache& fonts)
   SetPropW(window_, kProperty, reinterpret_cast<HANDLE>(this));
 }
 
-CheckBoxWnd::~CheckBoxWnd() {
+NativeCheckBox::~NativeCheckBox() {
   RemovePropW(window_, kProperty);
   DestroyWindow(window_);
 }
 
-CheckBoxWnd* CheckBoxWnd::From(HWND window) { return static_cast<CheckBoxWnd*>(GetPropW(window, kProperty)); }
+NativeCheckBox* NativeCheckBox::From(HWND window) { return static_cast<NativeCheckBox*>(GetPropW(window, kProperty)); }
 
-void CheckBoxWnd::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void NativeCheckBox::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   SetWindowPos(window_, nullptr, left, top, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CheckBoxWnd::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
+void NativeCheckBox::SetCaption(std::string_view caption) { SetWindowTextW(window_, Widen(caption).c_str()); }
 
-void CheckBoxWnd::SetFont(const TFont& font) {
+void NativeCheckBox::SetFont(const TFont& font) {
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(font).handle), TRUE);
 }
 
-void CheckBoxWnd::SetVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
+void NativeCheckBox::SetVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE); }
 
-void CheckBoxWnd::SetChecked(bool checked) {
+void NativeCheckBox::SetChecked(bool checked) {
   SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void CheckBoxWnd::Clicked(bool blocked) {
+void NativeCheckBox::Clicked(bool blocked) {
   if (blocked) {
     SetChecked(check_box_.Checked());
     return;
