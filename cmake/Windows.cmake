@@ -14,7 +14,7 @@ set(SATOVI_SUMMARY "Timers that multiply and count themselves")
 add_library(satovi_win32 STATIC
   src/platform/win32/AccessibleBase.cpp
   src/platform/win32/AccessibleForm.cpp
-  src/platform/win32/AccessibleGroup.cpp
+  src/platform/win32/AccessibleRunTimeGroup.cpp
   src/platform/win32/NativeCheckBox.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp

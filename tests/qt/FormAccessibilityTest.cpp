@@ -13,7 +13,7 @@
 #include "QtFormFixture.h"
 #include "platform/accessibility/FormAccessibility.h"
 #include "platform/controls/Label.h"
-#include "platform/qt/AccessibleLabelGroup.h"
+#include "platform/qt/AccessibleRunTimeGroup.h"
 #include "platform/qt/FormAnnouncer.h"
 
 namespace {

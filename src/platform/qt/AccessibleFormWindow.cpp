@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "AccessibleLabelGroup.h"
+#include "AccessibleRunTimeGroup.h"
 #include "AccessiblePaintedControl.h"
 #include "NativeFormWindow.h"
 #include "ToQtRole.h"
@@ -34,13 +34,13 @@ void AccessibleFormWindow::Install() {
   [[maybe_unused]] static const bool installed = (QAccessible::installFactory(MakeInterface), true);
 }
 
-AccessibleLabelGroup* AccessibleFormWindow::Labels() const {
+AccessibleRunTimeGroup* AccessibleFormWindow::Labels() const {
   if (accessibility_.run_time_group.empty()) return nullptr;
   if (labels_ == 0) {
     labels_ = QAccessible::registerAccessibleInterface(
-        new AccessibleLabelGroup(*const_cast<AccessibleFormWindow*>(this), Window(), form_));
+        new AccessibleRunTimeGroup(*const_cast<AccessibleFormWindow*>(this), Window(), form_));
   }
-  return static_cast<AccessibleLabelGroup*>(QAccessible::accessibleInterface(labels_));
+  return static_cast<AccessibleRunTimeGroup*>(QAccessible::accessibleInterface(labels_));
 }
 
 QAccessibleInterface* AccessibleFormWindow::Ungrouped(const TControl& control) const {
@@ -92,7 +92,7 @@ QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
   const QPoint local = Window().mapFromGlobal(point);
   const TControl* control = accessibility_.PaintedControlAt(form_, local.x(), local.y());
   if (control == nullptr) return nullptr;
-  AccessibleLabelGroup* labels = Labels();
+  AccessibleRunTimeGroup* labels = Labels();
   return labels != nullptr && accessibility_.InRunTimeGroup(form_, *control) ? labels : Ungrouped(*control);
 }
 

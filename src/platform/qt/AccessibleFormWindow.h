@@ -12,10 +12,10 @@ struct FormAccessibility;
 
 namespace qt_backend {
 
-class AccessibleLabelGroup;
+class AccessibleRunTimeGroup;
 
 // What assistive technology sees of a form's window. Its children are its real widgets (the check
-// box), then the group of the controls made at run time (AccessibleLabelGroup) when the form's
+// box), then the group of the controls made at run time (AccessibleRunTimeGroup) when the form's
 // class names one, then the windowless controls outside it, each with the role the class gives
 // it (FormAccessibility). Those come last because a screen reader looks for the status bar from
 // the last child backwards, and descends into every child it meets before it.
@@ -36,7 +36,7 @@ class AccessibleFormWindow final : public QAccessibleWidget {
 
   const FormAccessibility& Accessibility() const { return accessibility_; }
   // The group of the controls made at run time, or null when the form's class names none.
-  AccessibleLabelGroup* Labels() const;
+  AccessibleRunTimeGroup* Labels() const;
   // The interface of a windowless control outside the group.
   QAccessibleInterface* Ungrouped(const TControl& control) const;
 

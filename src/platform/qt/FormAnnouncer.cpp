@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "AccessibleFormWindow.h"
-#include "AccessibleLabelGroup.h"
+#include "AccessibleRunTimeGroup.h"
 #include "ToQString.h"
 #include "platform/controls/Form.h"
 #include "platform/accessibility/FormAccessibility.h"
@@ -53,7 +53,7 @@ void FormAnnouncer::Announce() {
     QAccessible::updateAccessibility(&text_changed);
   }
   if (changes.group_renamed) {
-    if (AccessibleLabelGroup* labels = form->Labels()) {
+    if (AccessibleRunTimeGroup* labels = form->Labels()) {
       QAccessibleEvent name_changed(labels, QAccessible::NameChanged);
       QAccessible::updateAccessibility(&name_changed);
     }

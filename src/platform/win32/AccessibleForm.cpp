@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "AccessibleGroup.h"
+#include "AccessibleRunTimeGroup.h"
 #include "NativeCheckBox.h"
 #include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
@@ -14,7 +14,7 @@ namespace win32_backend {
 
 AccessibleForm::AccessibleForm(NativeFormWindow* window) : AccessibleBase(window) {
   if (!FormAccessibility::Of(window->Form()).run_time_group.empty()) {
-    group_ = new AccessibleGroup(window);
+    group_ = new AccessibleRunTimeGroup(window);
     group_->SetParent(this);
   }
 }

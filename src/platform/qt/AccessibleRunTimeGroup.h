@@ -22,12 +22,12 @@ class AccessibleFormWindow;
 // text and place) stays a handful of objects however many labels there are. Each label is still
 // found by its place: a hit test on the window or the panel answers with the topmost label there,
 // whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
-class AccessibleLabelGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
+class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
  public:
-  AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
-  ~AccessibleLabelGroup() override;
-  AccessibleLabelGroup(const AccessibleLabelGroup&) = delete;
-  AccessibleLabelGroup& operator=(const AccessibleLabelGroup&) = delete;
+  AccessibleRunTimeGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
+  ~AccessibleRunTimeGroup() override;
+  AccessibleRunTimeGroup(const AccessibleRunTimeGroup&) = delete;
+  AccessibleRunTimeGroup& operator=(const AccessibleRunTimeGroup&) = delete;
 
   bool isValid() const override { return true; }
   QObject* object() const override { return nullptr; }

@@ -1,4 +1,4 @@
-#include "AccessibleLabelGroup.h"
+#include "AccessibleRunTimeGroup.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -15,18 +15,18 @@
 
 namespace qt_backend {
 
-AccessibleLabelGroup::AccessibleLabelGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form)
+AccessibleRunTimeGroup::AccessibleRunTimeGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form)
     : form_window_(form_window), window_(window), form_(form) {}
 
-AccessibleLabelGroup::~AccessibleLabelGroup() {
+AccessibleRunTimeGroup::~AccessibleRunTimeGroup() {
   for (const auto& [control, id] : labels_) QAccessible::deleteAccessibleInterface(id);
 }
 
-QWindow* AccessibleLabelGroup::window() const { return form_window_.window(); }
+QWindow* AccessibleRunTimeGroup::window() const { return form_window_.window(); }
 
-QAccessibleInterface* AccessibleLabelGroup::parent() const { return &form_window_; }
+QAccessibleInterface* AccessibleRunTimeGroup::parent() const { return &form_window_; }
 
-QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
+QAccessibleInterface* AccessibleRunTimeGroup::childAt(int x, int y) const {
   // The topmost control there, when it is one of the group's: where the status line lies over a
   // label, the hit test finds the status line, from the window.
   const QPoint local = window_.mapFromGlobal(QPoint(x, y));
@@ -36,31 +36,31 @@ QAccessibleInterface* AccessibleLabelGroup::childAt(int x, int y) const {
                                                                                           : nullptr;
 }
 
-QString AccessibleLabelGroup::Name() const {
+QString AccessibleRunTimeGroup::Name() const {
   name_ = ToQString(form_window_.Accessibility().GroupName(form_));
   name_read_.start();
   return name_;
 }
 
-QString AccessibleLabelGroup::TextName() const {
+QString AccessibleRunTimeGroup::TextName() const {
   // A reader reading the text asks for it a character or a line at a time, within a few
   // milliseconds; the count it reads may be that much older.
   constexpr qint64 kReadAgainAfterMs = 50;
   return name_read_.isValid() && name_read_.elapsed() < kReadAgainAfterMs ? name_ : Name();
 }
 
-void* AccessibleLabelGroup::interface_cast(QAccessible::InterfaceType type) {
+void* AccessibleRunTimeGroup::interface_cast(QAccessible::InterfaceType type) {
   return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
 }
 
-QString AccessibleLabelGroup::text(int start, int end) const {
+QString AccessibleRunTimeGroup::text(int start, int end) const {
   const QString name = TextName();
   start = std::clamp(start, 0, static_cast<int>(name.size()));
   end = std::clamp(end, start, static_cast<int>(name.size()));
   return name.mid(start, end - start);
 }
 
-QRect AccessibleLabelGroup::characterRect(int offset) const {
+QRect AccessibleRunTimeGroup::characterRect(int offset) const {
   const QString name = TextName();
   if (offset < 0 || offset >= name.size()) return {};
   const QFontMetrics metrics(window_.font());
@@ -69,7 +69,7 @@ QRect AccessibleLabelGroup::characterRect(int offset) const {
                metrics.horizontalAdvance(name.at(offset)), metrics.height());
 }
 
-int AccessibleLabelGroup::offsetAtPoint(const QPoint& point) const {
+int AccessibleRunTimeGroup::offsetAtPoint(const QPoint& point) const {
   const QString name = TextName();
   const QFontMetrics metrics(window_.font());
   const QRect whole = rect();
@@ -82,13 +82,13 @@ int AccessibleLabelGroup::offsetAtPoint(const QPoint& point) const {
   return -1;
 }
 
-QString AccessibleLabelGroup::attributes(int /*offset*/, int* start, int* end) const {
+QString AccessibleRunTimeGroup::attributes(int /*offset*/, int* start, int* end) const {
   *start = 0;
   *end = characterCount();
   return QStringLiteral("language:") + ToQString(form_window_.Accessibility().Words().language) + u';';
 }
 
-QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
+QString AccessibleRunTimeGroup::text(QAccessible::Text kind) const {
   switch (kind) {
     case QAccessible::Name:
       return Name();
@@ -99,9 +99,9 @@ QString AccessibleLabelGroup::text(QAccessible::Text kind) const {
   }
 }
 
-QAccessible::Role AccessibleLabelGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
+QAccessible::Role AccessibleRunTimeGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
 
-QRect AccessibleLabelGroup::rect() const {
+QRect AccessibleRunTimeGroup::rect() const {
   const TRect bounds = form_window_.Accessibility().GroupBounds(form_);
   if (bounds.Empty()) return {};
   const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
@@ -110,18 +110,18 @@ QRect AccessibleLabelGroup::rect() const {
                clamp(std::int64_t{bounds.right} - bounds.left), clamp(std::int64_t{bounds.bottom} - bounds.top));
 }
 
-QAccessible::State AccessibleLabelGroup::state() const {
+QAccessible::State AccessibleRunTimeGroup::state() const {
   QAccessible::State state;
   state.invisible = !window_.isVisible();
   state.readOnly = true;
   return state;
 }
 
-QAccessibleInterface* AccessibleLabelGroup::Label(const TControl& control, std::size_t position) const {
+QAccessibleInterface* AccessibleRunTimeGroup::Label(const TControl& control, std::size_t position) const {
   auto [entry, made] = labels_.try_emplace(&control, 0);
   if (made) {
     entry->second = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
-        *const_cast<AccessibleLabelGroup*>(this), window_, form_, control, position,
+        *const_cast<AccessibleRunTimeGroup*>(this), window_, form_, control, position,
         ToQtRole(form_window_.Accessibility().RoleOf(control))));
   }
   return QAccessible::accessibleInterface(entry->second);

@@ -1,4 +1,4 @@
-#include "AccessibleGroup.h"
+#include "AccessibleRunTimeGroup.h"
 
 #include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
@@ -7,13 +7,13 @@
 
 namespace win32_backend {
 
-void AccessibleGroup::Disconnect() {
+void AccessibleRunTimeGroup::Disconnect() {
   AccessibleBase::Disconnect();
   controls_.clear();
   parent_ = nullptr;
 }
 
-void AccessibleGroup::TakeStock() {
+void AccessibleRunTimeGroup::TakeStock() {
   controls_.clear();
   if (Window() == nullptr) return;
   const TForm& form = Window()->Form();
@@ -24,7 +24,7 @@ void AccessibleGroup::TakeStock() {
   }
 }
 
-const TControl* AccessibleGroup::Control(const VARIANT& child) {
+const TControl* AccessibleRunTimeGroup::Control(const VARIANT& child) {
   if (Window() == nullptr || child.vt != VT_I4 || child.lVal <= 0) return nullptr;
   // Taken afresh whenever the form's controls have come or gone since, so that no pointer here
   // outlives its control.
@@ -33,7 +33,7 @@ const TControl* AccessibleGroup::Control(const VARIANT& child) {
   return index < controls_.size() ? controls_[index] : nullptr;
 }
 
-long AccessibleGroup::ChildAt(POINT client) {
+long AccessibleRunTimeGroup::ChildAt(POINT client) {
   if (Window() == nullptr) return CHILDID_SELF;
   // The topmost control there, when it is one of the group's: where the status line lies over a
   // label, the hit test finds the status line, from the form.
@@ -49,7 +49,7 @@ long AccessibleGroup::ChildAt(POINT client) {
   return CHILDID_SELF;
 }
 
-HRESULT AccessibleGroup::get_accParent(IDispatch** parent) {
+HRESULT AccessibleRunTimeGroup::get_accParent(IDispatch** parent) {
   if (parent == nullptr) return E_POINTER;
   *parent = parent_;
   if (parent_ == nullptr) return RPC_E_DISCONNECTED;
@@ -57,7 +57,7 @@ HRESULT AccessibleGroup::get_accParent(IDispatch** parent) {
   return S_OK;
 }
 
-HRESULT AccessibleGroup::get_accChildCount(long* count) {
+HRESULT AccessibleRunTimeGroup::get_accChildCount(long* count) {
   if (count == nullptr) return E_POINTER;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   TakeStock();
@@ -65,14 +65,14 @@ HRESULT AccessibleGroup::get_accChildCount(long* count) {
   return S_OK;
 }
 
-HRESULT AccessibleGroup::get_accChild(VARIANT child, IDispatch** object) {
+HRESULT AccessibleRunTimeGroup::get_accChild(VARIANT child, IDispatch** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   return Control(child) != nullptr ? S_FALSE : E_INVALIDARG;  // simple elements
 }
 
-HRESULT AccessibleGroup::get_accName(VARIANT child, BSTR* name) {
+HRESULT AccessibleRunTimeGroup::get_accName(VARIANT child, BSTR* name) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (IsSelf(child)) {
     const TForm& form = Window()->Form();
@@ -82,7 +82,7 @@ HRESULT AccessibleGroup::get_accName(VARIANT child, BSTR* name) {
   return control != nullptr ? ToBstr(control->Caption(), name) : E_INVALIDARG;
 }
 
-HRESULT AccessibleGroup::get_accDescription(VARIANT child, BSTR* description) {
+HRESULT AccessibleRunTimeGroup::get_accDescription(VARIANT child, BSTR* description) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   const TForm& form = Window()->Form();
   const FormAccessibility& accessibility = FormAccessibility::Of(form);
@@ -91,7 +91,7 @@ HRESULT AccessibleGroup::get_accDescription(VARIANT child, BSTR* description) {
   return control != nullptr ? ToBstr(accessibility.DescriptionOf(form, *control), description) : E_INVALIDARG;
 }
 
-HRESULT AccessibleGroup::get_accRole(VARIANT child, VARIANT* role) {
+HRESULT AccessibleRunTimeGroup::get_accRole(VARIANT child, VARIANT* role) {
   if (role == nullptr) return E_POINTER;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   role->vt = VT_I4;
@@ -105,7 +105,7 @@ HRESULT AccessibleGroup::get_accRole(VARIANT child, VARIANT* role) {
   return S_OK;
 }
 
-HRESULT AccessibleGroup::get_accState(VARIANT child, VARIANT* state) {
+HRESULT AccessibleRunTimeGroup::get_accState(VARIANT child, VARIANT* state) {
   if (state == nullptr) return E_POINTER;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   state->vt = VT_I4;
@@ -119,7 +119,7 @@ HRESULT AccessibleGroup::get_accState(VARIANT child, VARIANT* state) {
   return S_OK;
 }
 
-HRESULT AccessibleGroup::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
+HRESULT AccessibleRunTimeGroup::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   if (IsSelf(child)) {
     if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
@@ -137,7 +137,7 @@ HRESULT AccessibleGroup::accLocation(long* left, long* top, long* width, long* h
   return control != nullptr ? LocationOf(*control, left, top, width, height) : E_INVALIDARG;
 }
 
-HRESULT AccessibleGroup::accHitTest(long left, long top, VARIANT* child) {
+HRESULT AccessibleRunTimeGroup::accHitTest(long left, long top, VARIANT* child) {
   if (child == nullptr) return E_POINTER;
   if (Window() == nullptr) return RPC_E_DISCONNECTED;
   POINT point{left, top};

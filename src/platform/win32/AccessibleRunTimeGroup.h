@@ -14,7 +14,7 @@ namespace win32_backend {
 // run_time_group): a grouping named after the group, with each control a simple element (a static
 // text with its caption as its name, and its place), found by index or by a hit test. Counting
 // the children takes stock of them; the children are then read from that list at no further cost.
-class AccessibleGroup final : public AccessibleBase {
+class AccessibleRunTimeGroup final : public AccessibleBase {
  public:
   using AccessibleBase::AccessibleBase;
 
