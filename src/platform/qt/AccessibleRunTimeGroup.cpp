@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "AccessibleFormWindow.h"
+#include "AccessibleForm.h"
 #include "AccessiblePaintedControl.h"
 #include "ToQString.h"
 #include "ToQtRole.h"
@@ -15,7 +15,7 @@
 
 namespace qt_backend {
 
-AccessibleRunTimeGroup::AccessibleRunTimeGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form)
+AccessibleRunTimeGroup::AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form)
     : form_window_(form_window), window_(window), form_(form) {}
 
 AccessibleRunTimeGroup::~AccessibleRunTimeGroup() {

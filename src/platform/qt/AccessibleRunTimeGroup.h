@@ -13,7 +13,7 @@ class TForm;
 
 namespace qt_backend {
 
-class AccessibleFormWindow;
+class AccessibleForm;
 
 // The windowless controls that the form's program makes at run time, as one panel among the
 // form's children that a reader reads as one object: its name says how many there are and what
@@ -24,7 +24,7 @@ class AccessibleFormWindow;
 // whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
 class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
  public:
-  AccessibleRunTimeGroup(AccessibleFormWindow& form_window, QWidget& window, const TForm& form);
+  AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form);
   ~AccessibleRunTimeGroup() override;
   AccessibleRunTimeGroup(const AccessibleRunTimeGroup&) = delete;
   AccessibleRunTimeGroup& operator=(const AccessibleRunTimeGroup&) = delete;
@@ -69,7 +69,7 @@ class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccess
   // The name, read again only when the last reading is older than a reader's run of requests.
   QString TextName() const;
 
-  AccessibleFormWindow& form_window_;
+  AccessibleForm& form_window_;
   QWidget& window_;
   const TForm& form_;
   mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;

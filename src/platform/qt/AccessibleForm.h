@@ -19,12 +19,12 @@ class AccessibleRunTimeGroup;
 // class names one, then the windowless controls outside it, each with the role the class gives
 // it (FormAccessibility). Those come last because a screen reader looks for the status bar from
 // the last child backwards, and descends into every child it meets before it.
-class AccessibleFormWindow final : public QAccessibleWidget {
+class AccessibleForm final : public QAccessibleWidget {
  public:
-  AccessibleFormWindow(QWidget* window, const TForm& form);
-  ~AccessibleFormWindow() override;
-  AccessibleFormWindow(const AccessibleFormWindow&) = delete;
-  AccessibleFormWindow& operator=(const AccessibleFormWindow&) = delete;
+  AccessibleForm(QWidget* window, const TForm& form);
+  ~AccessibleForm() override;
+  AccessibleForm(const AccessibleForm&) = delete;
+  AccessibleForm& operator=(const AccessibleForm&) = delete;
 
   // Makes Qt ask this class for the interface of every form window; once per process.
   static void Install();

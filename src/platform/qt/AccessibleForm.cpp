@@ -1,4 +1,4 @@
-#include "AccessibleFormWindow.h"
+#include "AccessibleForm.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -16,51 +16,51 @@ namespace {
 
 QAccessibleInterface* MakeInterface(const QString& /*class_name*/, QObject* object) {
   // Keyed by type rather than by class name, which the window does not declare to Qt's meta-object system.
-  if (auto* window = dynamic_cast<NativeFormWindow*>(object)) return new AccessibleFormWindow(window, window->Form());
+  if (auto* window = dynamic_cast<NativeFormWindow*>(object)) return new AccessibleForm(window, window->Form());
   return nullptr;
 }
 
 }  // namespace
 
-AccessibleFormWindow::AccessibleFormWindow(QWidget* window, const TForm& form)
+AccessibleForm::AccessibleForm(QWidget* window, const TForm& form)
     : QAccessibleWidget(window, QAccessible::Window), form_(form), accessibility_(FormAccessibility::Of(form)) {}
 
-AccessibleFormWindow::~AccessibleFormWindow() {
+AccessibleForm::~AccessibleForm() {
   for (const auto& [control, id] : ungrouped_) QAccessible::deleteAccessibleInterface(id);
   if (labels_ != 0) QAccessible::deleteAccessibleInterface(labels_);
 }
 
-void AccessibleFormWindow::Install() {
+void AccessibleForm::Install() {
   [[maybe_unused]] static const bool installed = (QAccessible::installFactory(MakeInterface), true);
 }
 
-AccessibleRunTimeGroup* AccessibleFormWindow::Labels() const {
+AccessibleRunTimeGroup* AccessibleForm::Labels() const {
   if (accessibility_.run_time_group.empty()) return nullptr;
   if (labels_ == 0) {
     labels_ = QAccessible::registerAccessibleInterface(
-        new AccessibleRunTimeGroup(*const_cast<AccessibleFormWindow*>(this), Window(), form_));
+        new AccessibleRunTimeGroup(*const_cast<AccessibleForm*>(this), Window(), form_));
   }
   return static_cast<AccessibleRunTimeGroup*>(QAccessible::accessibleInterface(labels_));
 }
 
-QAccessibleInterface* AccessibleFormWindow::Ungrouped(const TControl& control) const {
+QAccessibleInterface* AccessibleForm::Ungrouped(const TControl& control) const {
   auto [entry, made] = ungrouped_.try_emplace(&control, 0);
   if (made) {
     const std::vector<TControl*>& controls = form_.Controls();
     const auto position = static_cast<std::size_t>(std::find(controls.begin(), controls.end(), &control) - controls.begin());
     entry->second = QAccessible::registerAccessibleInterface(
-        new AccessiblePaintedControl(*const_cast<AccessibleFormWindow*>(this), Window(), form_, control, position,
+        new AccessiblePaintedControl(*const_cast<AccessibleForm*>(this), Window(), form_, control, position,
                                      ToQtRole(accessibility_.RoleOf(control))));
   }
   return QAccessible::accessibleInterface(entry->second);
 }
 
-int AccessibleFormWindow::childCount() const {
+int AccessibleForm::childCount() const {
   return QAccessibleWidget::childCount() + GroupChildren() +
          static_cast<int>(accessibility_.UngroupedControls(form_).size());
 }
 
-QAccessibleInterface* AccessibleFormWindow::child(int index) const {
+QAccessibleInterface* AccessibleForm::child(int index) const {
   const int widgets = QAccessibleWidget::childCount();
   if (index < 0) return nullptr;
   if (index < widgets) return QAccessibleWidget::child(index);
@@ -71,7 +71,7 @@ QAccessibleInterface* AccessibleFormWindow::child(int index) const {
   return at < ungrouped.size() ? Ungrouped(*ungrouped[at]) : nullptr;
 }
 
-int AccessibleFormWindow::indexOfChild(const QAccessibleInterface* child) const {
+int AccessibleForm::indexOfChild(const QAccessibleInterface* child) const {
   const int widgets = QAccessibleWidget::childCount();
   if (labels_ != 0 && child == QAccessible::accessibleInterface(labels_)) return widgets;
   const auto* painted = dynamic_cast<const AccessiblePaintedControl*>(child);
@@ -82,7 +82,7 @@ int AccessibleFormWindow::indexOfChild(const QAccessibleInterface* child) const 
   return found == ungrouped.end() ? -1 : widgets + GroupChildren() + static_cast<int>(found - ungrouped.begin());
 }
 
-QAccessibleInterface* AccessibleFormWindow::childAt(int x, int y) const {
+QAccessibleInterface* AccessibleForm::childAt(int x, int y) const {
   const QPoint point(x, y);
   // Widgets lie over everything the form paints.
   for (int i = 0, widgets = QAccessibleWidget::childCount(); i < widgets; ++i) {
