@@ -49,40 +49,40 @@ constexpr PropertyRow<TControl> FontProperty(std::string_view path) {
 
 }  // namespace
 
-TControl::TControl(TComponent* owner) : TControl(owner, MakeCold<Cold>()) {}
+TControl::TControl(TComponent* owner) : TControl(owner, MakeFields<Fields>()) {}
 
-TControl::TControl(TComponent* owner, ColdPtr cold) : TComponent(owner, std::move(cold)) {
-  static_assert(sizeof(Cold) == 64, "a control's cold part packs without gaps");
+TControl::TControl(TComponent* owner, FieldsPtr fields) : TComponent(owner, std::move(fields)) {
+  static_assert(sizeof(Fields) == 64, "a control's field part packs without gaps");
 }
 
 TControl::~TControl() {
-  if (cold().parent != nullptr) cold().parent->RemoveControl(this, BoundsRect());
+  if (fields().parent != nullptr) fields().parent->RemoveControl(this, BoundsRect());
 }
 
 void TControl::SetParent(ControlParent* parent) {
-  if (parent == cold().parent) return;
-  if (cold().parent != nullptr && cold().parent->Releasing()) {
+  if (parent == fields().parent) return;
+  if (fields().parent != nullptr && fields().parent->Releasing()) {
     // The parent is on its way out and has let go of its list already: nothing is left to repaint.
-    cold().parent = nullptr;
+    fields().parent = nullptr;
     if (parent == nullptr) return;
   }
-  if (cold().parent != nullptr) {
+  if (fields().parent != nullptr) {
     InvalidateOnParent(BoundsRect());
-    std::exchange(cold().parent, nullptr)->RemoveControl(this, BoundsRect());
+    std::exchange(fields().parent, nullptr)->RemoveControl(this, BoundsRect());
   }
   // Joining the new parent's list may fail; the control takes the parent only once it is in it.
   if (parent != nullptr) {
     parent->PlaceJoining(*this);
     parent->InsertControl(this);
   }
-  cold().parent = parent;
+  fields().parent = parent;
   ParentChanged();
-  if (cold().own_font == 0) FontChanged();
+  if (fields().own_font == 0) FontChanged();
   InvalidateOnParent(BoundsRect());
 }
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-  Cold& c = cold();
+  Fields& c = fields();
   if (left == c.left && top == c.top && width == c.width && height == c.height) return;
   InvalidateOnParent(BoundsRect());
   c.left = left;
@@ -94,43 +94,43 @@ void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width
 }
 
 TRect TControl::BoundsRect() const {
-  const Cold& c = cold();
+  const Fields& c = fields();
   return {c.left, c.top, ClampedSum(c.left, c.width), ClampedSum(c.top, c.height)};
 }
 
 void TControl::SetVisible(bool visible) {
-  if (visible == cold().visible) return;
+  if (visible == fields().visible) return;
   if (!visible) InvalidateOnParent(BoundsRect());
-  cold().visible = visible;
+  fields().visible = visible;
   if (visible) InvalidateOnParent(BoundsRect());
   VisibleChanged();
 }
 
 void TControl::SetCaption(std::string_view caption) {
-  if (caption == cold().caption.view()) return;
-  cold().caption.assign(caption);
+  if (caption == fields().caption.view()) return;
+  fields().caption.assign(caption);
   CaptionChanged();
 }
 
 const TFont& TControl::Font() const {
-  if (cold().own_font != 0) return *Fonts()[cold().own_font - 1];
-  if (cold().parent != nullptr) return cold().parent->ChildFont();
+  if (fields().own_font != 0) return *Fonts()[fields().own_font - 1];
+  if (fields().parent != nullptr) return fields().parent->ChildFont();
   return DefaultFont();
 }
 
 void TControl::SetFont(const TFont& font) {
-  cold().own_font = FontNumber(font);
+  fields().own_font = FontNumber(font);
   FontChanged();
 }
 
 void TControl::SetParentFont(bool parent_font) {
   if (parent_font == ParentFont()) return;
-  cold().own_font = parent_font ? 0 : FontNumber(Font());
+  fields().own_font = parent_font ? 0 : FontNumber(Font());
   FontChanged();
 }
 
 void TControl::InvalidateOnParent(const TRect& rect) const {
-  const Cold& c = cold();
+  const Fields& c = fields();
   if (c.parent != nullptr && c.visible && !Windowed()) c.parent->InvalidateRect(rect);
 }
 
@@ -138,7 +138,7 @@ void TControl::NameChanged(std::string_view old_name) {
   // A control that still shows its name as its caption follows a rename; a control read from a
   // stored layout gets its caption from there.
   const bool loading = Owner() != nullptr && Owner()->Loading();
-  if (!loading && cold().caption.view() == old_name) SetCaption(Name());
+  if (!loading && fields().caption.view() == old_name) SetCaption(Name());
 }
 
 std::span<const PropertyRow<TControl>> TControl::StoredProperties() {

@@ -25,7 +25,7 @@ class TControl : public TComponent {
  protected:
   // A subclass with state of its own derives its part from this one and passes it to the
   // constructor below.
-  struct Cold : TComponent::Cold {
+  struct Fields : TComponent::Fields {
     // In this order the fields pack without gaps (the first ones fill the base's tail) and take
     // all of the part's 64 bytes: a field that a subclass's part adds begins at byte 64 and makes
     // the part 72 bytes. A subclass's flags cost nothing in the seven bits beside Visible, which are
@@ -51,13 +51,13 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  ControlParent* Parent() const { return cold().parent; }
+  ControlParent* Parent() const { return fields().parent; }
   void SetParent(ControlParent* parent);
 
-  std::int32_t Left() const { return cold().left; }
-  std::int32_t Top() const { return cold().top; }
-  std::int32_t Width() const { return cold().width; }
-  std::int32_t Height() const { return cold().height; }
+  std::int32_t Left() const { return fields().left; }
+  std::int32_t Top() const { return fields().top; }
+  std::int32_t Width() const { return fields().width; }
+  std::int32_t Height() const { return fields().height; }
   void SetLeft(std::int32_t left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(std::int32_t top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(std::int32_t width) { SetBounds(Left(), Top(), width, Height()); }
@@ -66,10 +66,10 @@ class TControl : public TComponent {
   // The bounds in the parent's client area, clipped to the 32-bit range.
   TRect BoundsRect() const;
 
-  bool Visible() const { return cold().visible; }
+  bool Visible() const { return fields().visible; }
   void SetVisible(bool visible);
 
-  std::string_view Caption() const { return cold().caption.view(); }
+  std::string_view Caption() const { return fields().caption.view(); }
   void SetCaption(std::string_view caption);
 
   // The font the control draws with: its own, or its parent's while ParentFont is set.
@@ -83,7 +83,7 @@ class TControl : public TComponent {
     change(font);
     SetFont(font);
   }
-  bool ParentFont() const { return cold().own_font == 0; }
+  bool ParentFont() const { return fields().own_font == 0; }
   void SetParentFont(bool parent_font);
 
   virtual bool Windowed() const { return false; }
@@ -105,7 +105,7 @@ class TControl : public TComponent {
 
  protected:
   // A class with a part of its own passes it here (see TLabel).
-  TControl(TComponent* owner, ColdPtr cold);
+  TControl(TComponent* owner, FieldsPtr fields);
 
   virtual void CaptionChanged() {}
   virtual void ParentChanged() {}
@@ -114,5 +114,5 @@ class TControl : public TComponent {
   // Repaints part of the parent, for a windowless control that is shown.
   void InvalidateOnParent(const TRect& rect) const;
   void NameChanged(std::string_view old_name) override;
-  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
+  Fields& fields() const { return static_cast<Fields&>(TComponent::fields()); }
 };

@@ -7,13 +7,13 @@
 #include "platform/application/ProgramServices.h"
 #include "platform/layout/PropertyTable.h"
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, MakeCold<Cold>()) {
-  static_assert(sizeof(Cold) == 64, "a label's cold part is a control's: its flags cost nothing");
+TLabel::TLabel(TComponent* owner) : TControl(owner, MakeFields<Fields>()) {
+  static_assert(sizeof(Fields) == 64, "a label's field part is a control's: its flags cost nothing");
 }
 
 void TLabel::SetAutoSize(bool auto_size) {
   if (auto_size == AutoSize()) return;
-  cold().SetClassFlag(Cold::kAutoSize, auto_size);
+  fields().SetClassFlag(Fields::kAutoSize, auto_size);
   AdjustBounds();
 }
 
@@ -70,4 +70,4 @@ bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, co
   return SetFromTable(StoredProperties(), label, property, handlers) || TControl::SetStoredProperty(label, property, handlers);
 }
 
-static_assert(sizeof(TLabel) == 32, "a label is only its hot part (see PartPools.h)");
+static_assert(sizeof(TLabel) == 32, "a label is only its object part (see PartPools.h)");

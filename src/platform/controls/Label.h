@@ -10,7 +10,7 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner);
 
-  bool AutoSize() const { return cold().ClassFlag(Cold::kAutoSize); }
+  bool AutoSize() const { return fields().ClassFlag(Fields::kAutoSize); }
   void SetAutoSize(bool auto_size);
 
   void Loaded() override;
@@ -31,12 +31,12 @@ class TLabel : public TControl {
  private:
   // The label's state. Its flags are in the control's class flags, where they cost nothing; a field
   // here costs 8 bytes a label (the size is checked in Label.cpp).
-  struct Cold : TControl::Cold {
+  struct Fields : TControl::Fields {
     static constexpr std::uint8_t kAutoSize = 1;
-    Cold() { SetClassFlag(kAutoSize, true); }
+    Fields() { SetClassFlag(kAutoSize, true); }
   };
 
-  Cold& cold() const { return static_cast<Cold&>(TControl::cold()); }
+  Fields& fields() const { return static_cast<Fields&>(TControl::fields()); }
   void AdjustBounds();
   void FitToCaption();
 };

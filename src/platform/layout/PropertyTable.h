@@ -20,7 +20,7 @@
 // the line.
 //
 // Adding a stored property to a class touches that class alone, and its test:
-// - the field: in the class itself, or for a class made by the thousand in its cold part
+// - the field: in the class itself, or for a class made by the thousand in its field part
 //   (PartPools.h). A control's flag goes into its part's class flags (Control.h) and costs nothing;
 //   any other field there grows the part, and the size checked beside the class says by how much;
 // - the accessor pair, the setter taking a type that a layout can give (below);

@@ -7,33 +7,33 @@
 #include "Exceptions.h"
 #include "RunTime.h"
 
-TComponent::TComponent(TComponent* owner, ColdPtr cold) : cold_(std::move(cold)) {
+TComponent::TComponent(TComponent* owner, FieldsPtr fields) : fields_(std::move(fields)) {
   static_assert(sizeof(String) == 16);
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
 namespace {
-// One kind per class with a cold part of its own, numbered by the part's kind byte: the table has a
+// One kind per class with a field part of its own, numbered by the part's kind byte: the table has a
 // slot for every value of the byte, so that no number the byte holds falls outside it.
-constexpr std::size_t kColdKinds = std::size_t{1} << (8 * sizeof(std::uint8_t));
+constexpr std::size_t kFieldsKinds = std::size_t{1} << (8 * sizeof(std::uint8_t));
 }  // namespace
 
-TComponent::ColdDestroyer* TComponent::ColdDestroyers() {
-  static_assert(sizeof(Cold::kind) == sizeof(std::uint8_t), "the table of kinds spans the kind byte");
-  static ColdDestroyer destroyers[kColdKinds];
+TComponent::FieldsDestroyer* TComponent::FieldsDestroyers() {
+  static_assert(sizeof(Fields::kind) == sizeof(std::uint8_t), "the table of kinds spans the kind byte");
+  static FieldsDestroyer destroyers[kFieldsKinds];
   return destroyers;
 }
 
-std::uint8_t TComponent::ColdKind(ColdDestroyer destroy) {
+std::uint8_t TComponent::FieldsKind(FieldsDestroyer destroy) {
   static std::size_t count = 0;
   // Past that many classes the kind byte would wrap: the first component of the class that finds
   // no room fails as a refused allocation does, and every class numbered before it goes on working.
-  if (count == kColdKinds) throw EOutOfResources("Too many component classes with state of their own");
-  ColdDestroyers()[count] = destroy;
+  if (count == kFieldsKinds) throw EOutOfResources("Too many component classes with state of their own");
+  FieldsDestroyers()[count] = destroy;
   return static_cast<std::uint8_t>(count++);
 }
 
-void TComponent::DestroyCold::operator()(Cold* part) const noexcept { ColdDestroyers()[part->kind](part); }
+void TComponent::DestroyFields::operator()(Fields* part) const noexcept { FieldsDestroyers()[part->kind](part); }
 
 TComponent::~TComponent() {
   DestroyComponents();
@@ -56,7 +56,7 @@ void TComponent::SetName(std::string_view name) {
   // rename leaves the old name, still indexed.
   String new_name(name);
   const std::string old_name(name_.view());
-  Owned* index = owner != nullptr ? owner->cold_->owned.get() : nullptr;
+  Owned* index = owner != nullptr ? owner->fields_->owned.get() : nullptr;
   const std::size_t position = index != nullptr ? owner->PositionOf(this) : 0;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
   if (index != nullptr && !name_.empty()) index->names.Erase(position);
@@ -70,27 +70,27 @@ void TComponent::ThrowIndexOutOfBounds(int index) {
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-  if (!cold_->owned || name.empty()) return nullptr;
-  return cold_->owned->names.Find(name);
+  if (!fields_->owned || name.empty()) return nullptr;
+  return fields_->owned->names.Find(name);
 }
 
 void TComponent::SetLoading(bool loading) {
-  if (!cold_->owned) cold_->owned = std::make_unique<Owned>();
-  cold_->owned->loading = loading;
+  if (!fields_->owned) fields_->owned = std::make_unique<Owned>();
+  fields_->owned->loading = loading;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
   assert(component->Owner() == nullptr);
-  auto& owned = cold_->owned;
+  auto& owned = fields_->owned;
   if (!owned) owned = std::make_unique<Owned>();
   assert(!owned->destroying && "a component joined an owner that is being destroyed");
   // A component is created unnamed, so it joins the list without touching the name index.
   owned->list.push_back(component);
-  component->cold_->owner = this;
+  component->fields_->owner = this;
 }
 
 std::size_t TComponent::PositionOf(const TComponent* component) const {
-  const auto& list = cold_->owned->list;
+  const auto& list = fields_->owned->list;
   std::size_t i = list.size();
   while (i > 0 && list[i - 1] != component) --i;
   assert(i > 0 && "the owner does not hold the component");
@@ -98,7 +98,7 @@ std::size_t TComponent::PositionOf(const TComponent* component) const {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  Owned* owned = cold_->owned.get();
+  Owned* owned = fields_->owned.get();
   assert(owned != nullptr && component->Owner() == this);
   auto& list = owned->list;
   const std::size_t position = PositionOf(component);
@@ -109,17 +109,17 @@ void TComponent::RemoveComponent(TComponent* component) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
     owned->names.Removed(position);
   }
-  component->cold_->owner = nullptr;
+  component->fields_->owner = nullptr;
 }
 
 void TComponent::FreeOwned(std::size_t index) {
-  TComponent* component = std::exchange(cold_->owned->list[index], nullptr);
-  component->cold_->owner = nullptr;
+  TComponent* component = std::exchange(fields_->owned->list[index], nullptr);
+  component->fields_->owner = nullptr;
   delete component;
 }
 
 void TComponent::DestroyComponents() {
-  auto& owned = cold_->owned;
+  auto& owned = fields_->owned;
   if (!owned) return;
   owned->destroying = true;
   owned->names.Clear();

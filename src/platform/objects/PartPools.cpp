@@ -6,7 +6,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // Parts on a free list are poisoned, so that the address sanitizer still reports a use of a freed
-// component's cold part; a free part's first bytes hold the link to the next one.
+// component's field part; a free part's first bytes hold the link to the next one.
 #define SATOVI_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define SATOVI_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
 #else
@@ -95,29 +95,29 @@ void FreeTo(Pool& pool, void* part, std::size_t size) noexcept {
 }
 
 // Never destroyed: components may outlive static destruction.
-Pool& ColdPool() {
-  static Pool* pool = new Pool(cold_parts::kBlockBytes);
+Pool& FieldsPool() {
+  static Pool* pool = new Pool(component_fields::kBlockBytes);
   return *pool;
 }
-Pool& HotPool() {
-  static Pool* pool = new Pool(hot_parts::kBlockBytes);
+Pool& ObjectPool() {
+  static Pool* pool = new Pool(component_objects::kBlockBytes);
   return *pool;
 }
 
 }  // namespace
 
-namespace cold_parts {
+namespace component_fields {
 
-void* Allocate(std::size_t size) { return AllocateFrom(ColdPool(), size); }
-void Free(void* part, std::size_t size) noexcept { FreeTo(ColdPool(), part, size); }
-std::size_t LiveCount() { return ColdPool().live; }
+void* Allocate(std::size_t size) { return AllocateFrom(FieldsPool(), size); }
+void Free(void* part, std::size_t size) noexcept { FreeTo(FieldsPool(), part, size); }
+std::size_t LiveCount() { return FieldsPool().live; }
 
-}  // namespace cold_parts
+}  // namespace component_fields
 
-namespace hot_parts {
+namespace component_objects {
 
-void* Allocate(std::size_t size) { return AllocateFrom(HotPool(), size); }
-void Free(void* part, std::size_t size) noexcept { FreeTo(HotPool(), part, size); }
-std::size_t LiveCount() { return HotPool().live; }
+void* Allocate(std::size_t size) { return AllocateFrom(ObjectPool(), size); }
+void Free(void* part, std::size_t size) noexcept { FreeTo(ObjectPool(), part, size); }
+std::size_t LiveCount() { return ObjectPool().live; }
 
-}  // namespace hot_parts
+}  // namespace component_objects

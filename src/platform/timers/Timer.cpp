@@ -7,41 +7,41 @@
 
 #include <utility>
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
-  static_assert(sizeof(Cold) == 48, "a timer's cold part packs without gaps");
+TTimer::TTimer(TComponent* owner) : TComponent(owner, MakeFields<Fields>()) {
+  static_assert(sizeof(Fields) == 48, "a timer's field part packs without gaps");
 }
 
 TTimer::~TTimer() {
-  if (cold().id != 0) RequiredServices("TTimer").Timers().Stop(cold().id);
+  if (fields().id != 0) RequiredServices("TTimer").Timers().Stop(fields().id);
 }
 
 void TTimer::SetEnabled(bool enabled) {
-  if (enabled == cold().enabled) return;
-  cold().enabled = enabled;
+  if (enabled == fields().enabled) return;
+  fields().enabled = enabled;
   UpdateTimer();
 }
 
 void TTimer::SetInterval(std::uint32_t interval) {
-  if (interval == cold().interval) return;
-  cold().interval = interval;
+  if (interval == fields().interval) return;
+  fields().interval = interval;
   UpdateTimer();
 }
 
 void TTimer::SetOnTimer(TNotifyEvent handler) {
-  cold().on_timer = handler;
+  fields().on_timer = handler;
   UpdateTimer();
 }
 
 void TTimer::UpdateTimer() {
   TimerService& timers = RequiredServices("TTimer").Timers();
-  if (cold().id != 0) timers.Stop(std::exchange(cold().id, 0));
-  if (!cold().enabled || cold().interval == 0 || !cold().on_timer) return;
-  cold().id = timers.Start(this, cold().interval);
-  if (cold().id == 0) throw EOutOfResources("Not enough timers available");
+  if (fields().id != 0) timers.Stop(std::exchange(fields().id, 0));
+  if (!fields().enabled || fields().interval == 0 || !fields().on_timer) return;
+  fields().id = timers.Start(this, fields().interval);
+  if (fields().id == 0) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::Tick() {
-  if (cold().enabled && cold().on_timer) cold().on_timer(this);
+  if (fields().enabled && fields().on_timer) fields().on_timer(this);
 }
 
 [[maybe_unused]] static const bool kRegistered = ComponentClass::Register<TTimer>("TTimer");
@@ -66,4 +66,4 @@ bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, co
   return SetFromTable(StoredProperties(), timer, property, handlers);
 }
 
-static_assert(sizeof(TTimer) == 32, "a timer is only its hot part (see PartPools.h)");
+static_assert(sizeof(TTimer) == 32, "a timer is only its object part (see PartPools.h)");

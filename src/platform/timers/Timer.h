@@ -22,17 +22,17 @@ class TTimer : public TComponent {
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
 
-  bool Enabled() const { return cold().enabled; }
+  bool Enabled() const { return fields().enabled; }
   void SetEnabled(bool enabled);
 
-  std::uint32_t Interval() const { return cold().interval; }
+  std::uint32_t Interval() const { return fields().interval; }
   void SetInterval(std::uint32_t interval);
 
-  const TNotifyEvent& OnTimer() const { return cold().on_timer; }
+  const TNotifyEvent& OnTimer() const { return fields().on_timer; }
   void SetOnTimer(TNotifyEvent handler);
 
   // Whether a system timer runs for this timer.
-  bool Running() const { return cold().id != 0; }
+  bool Running() const { return fields().id != 0; }
 
   // One tick of the system timer: calls the handler with this timer as Sender.
   void Tick();
@@ -45,7 +45,7 @@ class TTimer : public TComponent {
   static void StoredPaths(std::vector<StoredPath>& paths);
 
  private:
-  struct Cold : TComponent::Cold {
+  struct Fields : TComponent::Fields {
     // In this order the fields pack without gaps (the first one fills the base's tail).
     bool enabled = true;
     std::uint32_t interval = 1000;
@@ -53,6 +53,6 @@ class TTimer : public TComponent {
     TNotifyEvent on_timer;
   };
 
-  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
+  Fields& fields() const { return static_cast<Fields&>(TComponent::fields()); }
   void UpdateTimer();
 };
