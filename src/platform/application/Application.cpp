@@ -90,7 +90,7 @@ void TApplication::ShowException(const std::exception& error) noexcept {
 }
 
 bool TApplication::DispatchTicks(Millis slice_end) {
-  const Clock& clock = timers_.GetClock();
+  const Clock& clock = timers_.TimeSource();
   Millis now = clock.Now();
   // At least one tick is delivered per call, however late the slice starts.
   while (!terminated_) {
@@ -109,7 +109,7 @@ bool TApplication::DispatchTicks(Millis slice_end) {
 
 bool TApplication::RunTickSlice() {
   if (terminated_) return false;
-  const bool more = DispatchTicks(timers_.GetClock().Now() + kTickSlice);
+  const bool more = DispatchTicks(timers_.TimeSource().Now() + kTickSlice);
   if (terminated_) return false;
   for (TForm* form : forms_) {
     if (FormWindow* window = form->Window()) window->Flush();
@@ -120,7 +120,7 @@ bool TApplication::RunTickSlice() {
 std::optional<Millis> TApplication::NextTickDelay() const {
   const std::optional<Millis> next = timers_.NextDue();
   if (!next) return std::nullopt;
-  return std::max(Millis(0), *next - timers_.GetClock().Now());
+  return std::max(Millis(0), *next - timers_.TimeSource().Now());
 }
 
 namespace {

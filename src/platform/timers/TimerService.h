@@ -34,7 +34,7 @@ class TimerService {
 
   std::size_t RunningCount() const { return heap_.size(); }
   std::size_t Capacity() const { return capacity_; }
-  const Clock& GetClock() const { return clock_; }
+  const Clock& TimeSource() const { return clock_; }
 
   // The earliest due time, if any timer runs.
   std::optional<Millis> NextDue() const;
