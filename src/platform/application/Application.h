@@ -39,7 +39,7 @@ class TApplication : public TComponent, public ProgramServices {
 
   TForm* MainForm() const { return main_form_; }
   const std::string& Title() const { return title_; }
-  Backend& GetBackend() const override { return backend_; }
+  Backend& Platform() const override { return backend_; }
   TimerService& Timers() override { return timers_; }
   // Every form that exists, the main form among them, in the order of their making.
   const std::vector<TForm*>& Forms() const { return forms_; }

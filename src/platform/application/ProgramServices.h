@@ -12,7 +12,7 @@ class TimerService;
 // reach them through RequiredServices, and nothing else of the application.
 class ProgramServices {
  public:
-  virtual Backend& GetBackend() const = 0;
+  virtual Backend& Platform() const = 0;
   virtual TimerService& Timers() = 0;
   // The forms the program has, as they come and go.
   virtual void FormCreated(TForm& form) = 0;

@@ -22,7 +22,7 @@ void TCheckBox::Clicked(bool checked) {
 void TCheckBox::ParentChanged() {
   widget_.reset();
   if (Parent() == nullptr || Parent()->Window() == nullptr) return;
-  widget_ = RequiredServices("TCheckBox").GetBackend().CreateCheckBox(*this, *Parent()->Window());
+  widget_ = RequiredServices("TCheckBox").Platform().CreateCheckBox(*this, *Parent()->Window());
   widget_->SetBounds(Left(), Top(), Width(), Height());
   widget_->SetCaption(Caption());
   widget_->SetFont(Font());

@@ -11,7 +11,7 @@
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
     : TControl(owner),
       form_class_(form_class),
-      window_(RequiredServices("TForm").GetBackend().CreateFormWindow(*this)) {
+      window_(RequiredServices("TForm").Platform().CreateFormWindow(*this)) {
   SetParentFont(false);
   // A form is hidden until it is shown.
   SetVisible(false);
@@ -36,7 +36,7 @@ void TForm::DoCreate() {
 void TForm::Loaded() {
   // The stored values are scaled first, so that a label sizes itself to its caption in its scaled
   // font, not the other way round.
-  TextMetrics& metrics = RequiredServices("TForm").GetBackend().Metrics();
+  TextMetrics& metrics = RequiredServices("TForm").Platform().Metrics();
   // The density of the screen the form opens on, where its window knows it: the screen of its
   // stored place, which may not be the system's.
   const int window_ppi = window_ ? window_->PixelsPerInch() : 0;
@@ -98,7 +98,7 @@ void TForm::ScaleControls(int numerator, int denominator) {
 }
 
 std::pair<int, int> TForm::DensityScale(int from_ppi, int to_ppi) const {
-  TextMetrics& metrics = RequiredServices("TForm").GetBackend().Metrics();
+  TextMetrics& metrics = RequiredServices("TForm").Platform().Metrics();
   if (from_ppi <= 0 || to_ppi <= 0 || from_ppi == to_ppi) return {1, 1};
   // Without a font, the boxes drawn instead grow with the density.
   if (!metrics.FontFound(Font())) return {to_ppi, from_ppi};
@@ -186,7 +186,7 @@ void TForm::InvalidateAll() {
 
 void TForm::FlushRepaint() {
   if (!window_ || !pacing_.Dirty()) return;
-  const RepaintPacing::Flush flush = pacing_.TakeFlush(RequiredServices("TForm").GetBackend().SteadyTime());
+  const RepaintPacing::Flush flush = pacing_.TakeFlush(RequiredServices("TForm").Platform().SteadyTime());
   if (flush.hand_over) {
     window_->Repaint(flush.all ? nullptr : &flush.rect);
   } else {
@@ -195,12 +195,12 @@ void TForm::FlushRepaint() {
 }
 
 void TForm::BeginRepaint() {
-  Backend& backend = RequiredServices("TForm").GetBackend();
+  Backend& backend = RequiredServices("TForm").Platform();
   pacing_.Began(backend.SteadyTime(), backend.ThreadTime());
 }
 
 void TForm::EndRepaint() {
-  Backend& backend = RequiredServices("TForm").GetBackend();
+  Backend& backend = RequiredServices("TForm").Platform();
   pacing_.Ended(backend.SteadyTime(), backend.ThreadTime());
 }
 

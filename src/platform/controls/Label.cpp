@@ -39,7 +39,7 @@ void TLabel::Loaded() {
 }
 
 void TLabel::FitToCaption() {
-  const TSize extent = RequiredServices("TLabel").GetBackend().Metrics().TextExtent(Font(), Caption());
+  const TSize extent = RequiredServices("TLabel").Platform().Metrics().TextExtent(Font(), Caption());
   if (extent.cx == Width() && extent.cy == Height()) {
     InvalidateOnParent(BoundsRect());
   } else {
