@@ -16,4 +16,4 @@ void Entry() {
 }
 }  // namespace
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv, Entry, SATOVI_TIMER_CAPACITY); }
+int main(int argc, char* argv[]) { return RunProcess(argc, argv, Entry, SATOVI_TIMER_CAPACITY); }

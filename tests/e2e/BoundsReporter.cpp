@@ -48,4 +48,4 @@ void Entry() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return qt_backend::RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return qt_backend::RunProcess(argc, argv, Entry); }

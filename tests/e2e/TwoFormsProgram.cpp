@@ -32,4 +32,4 @@ void Entry() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return RunProcess(argc, argv, Entry); }

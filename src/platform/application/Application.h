@@ -97,7 +97,8 @@ void TApplication::CreateForm(Form*& reference) {
   LoadForm(*form);
 }
 
-// The process around a program's entry: makes the application object, runs the entry, and shows an
-// error that escapes it in a last-resort box. Returns the exit code: 0, or 1 after such an error.
+// The application around a program's entry, on a backend that RunProcess (Program.h) has set up:
+// makes the application object, runs the entry, and shows an error that escapes it in a
+// last-resort box. Returns the exit code: 0, or 1 after such an error.
 int RunApplication(Backend& backend, const Clock& clock, std::string_view executable_path, void (*entry)(),
                    std::size_t timer_capacity = TimerService::kDefaultCapacity);

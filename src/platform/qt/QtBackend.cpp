@@ -108,7 +108,7 @@ std::string ExecutableName() {
 
 }  // namespace
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
   std::signal(SIGPIPE, SIG_IGN);
@@ -165,6 +165,6 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
 
 }  // namespace qt_backend
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
-  return qt_backend::RunProgram(argc, argv, entry, timer_capacity);
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  return qt_backend::RunProcess(argc, argv, entry, timer_capacity);
 }

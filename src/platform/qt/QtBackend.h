@@ -58,6 +58,6 @@ void ConfigureQt(QApplication& app);
 
 // The whole process of a program on this layer: Qt, the application object, the entry, the
 // last-resort error box, the exit code.
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
 
 }  // namespace qt_backend

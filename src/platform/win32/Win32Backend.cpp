@@ -193,7 +193,7 @@ void Win32Backend::Quit() {
 
 }  // namespace win32_backend
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   {
     win32_backend::WindowsOutput output;
     if (const std::optional<int> code = HandleCommandLine(argc, argv, output)) return *code;
