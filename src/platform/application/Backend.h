@@ -68,6 +68,11 @@ class ControlWidget {
   virtual void SetCaption(std::string_view caption) = 0;
   virtual void SetFont(const TFont& font) = 0;
   virtual void SetVisible(bool visible) = 0;
+};
+
+// The real widget of a check box: a windowed control with a checked state.
+class CheckBoxWidget : public ControlWidget {
+ public:
   virtual void SetChecked(bool checked) = 0;
 };
 
@@ -123,7 +128,7 @@ class Backend {
   // The time that repaints are paced in, whatever clock the timers run on.
   virtual std::chrono::nanoseconds SteadyTime() { return std::chrono::steady_clock::now().time_since_epoch(); }
   virtual std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) = 0;
-  virtual std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
+  virtual std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
 
   // Shows an error without waiting for it to be answered; input to the forms is blocked until it is,
   // but a close request to the main form still ends the program.

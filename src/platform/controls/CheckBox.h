@@ -44,7 +44,7 @@ class TCheckBox : public TControl {
   void BoundsChanged() override;
 
  private:
-  std::unique_ptr<ControlWidget> widget_;
+  std::unique_ptr<CheckBoxWidget> widget_;
   bool checked_ = false;
   std::int32_t tab_order_ = 0;
 };

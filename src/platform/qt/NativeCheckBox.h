@@ -9,7 +9,7 @@ class TCheckBox;
 
 namespace qt_backend {
 
-class NativeCheckBox final : public ControlWidget {
+class NativeCheckBox final : public CheckBoxWidget {
  public:
   NativeCheckBox(TCheckBox& check_box, QWidget* parent);
   ~NativeCheckBox() override;

@@ -56,7 +56,7 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   return window;
 }
 
-std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
+std::unique_ptr<CheckBoxWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
   return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow*>(&parent));
 }
 

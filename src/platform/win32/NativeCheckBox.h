@@ -13,7 +13,7 @@ class FontCache;
 // The widget of a check box: a BUTTON of style BS_AUTOCHECKBOX in its form's window, a stop of the
 // dialog keyboard, which turns itself over on a click or on Space and reports it to its form as
 // BN_CLICKED, and its focus as BN_SETFOCUS.
-class NativeCheckBox final : public ControlWidget {
+class NativeCheckBox final : public CheckBoxWidget {
  public:
   NativeCheckBox(TCheckBox& check_box, HWND parent, FontCache& fonts);
   ~NativeCheckBox() override;

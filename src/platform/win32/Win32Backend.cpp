@@ -129,7 +129,7 @@ std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
   return std::make_unique<NativeFormWindow>(form, fonts_, boxes_);
 }
 
-std::unique_ptr<ControlWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
+std::unique_ptr<CheckBoxWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
   return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow&>(parent).Handle(), fonts_);
 }
 
