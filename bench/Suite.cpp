@@ -4,7 +4,10 @@
 // in the structs of SuiteFigures.h.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +84,13 @@ ScanFigures MeasureScan(int s) {
           take_if_any("pointer_avx512_ns"), take_if_any("dense_avx512_ns")};
 }
 
+// A figure as the old command line gave it: what operator<< writes for a double.
+std::string Number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 std::string SelfPath() {
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -92,23 +102,56 @@ std::string SelfPath() {
 // child's exit is seen, against the moment the child posted its close request.
 enum class Where { Offscreen, RealWindow };
 
+// Runs the program's arguments (no shell: a path with spaces, quotes or "$(" is one argument)
+// and returns what it wrote to standard output and its wait status.
+std::pair<std::string, int> RunCapture(std::vector<std::string> args) {
+  int fds[2];
+  Check(pipe(fds) == 0, "a pipe for a measurement's output");
+  const pid_t pid = fork();
+  Check(pid >= 0, "a measurement process starts");
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string output;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n > 0) {
+      output.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {output, status};
+}
+
 RunFigures RunChild(const std::string& kind, int s, const SuiteOptions& options, bool loop,
                     Where where = Where::Offscreen) {
-  std::ostringstream command;
-  command << SelfPath() << ' ' << kind << ' ' << s << " --warm " << options.warm << " --window " << options.window;
-  if (!loop) command << " --no-loop";
-  if (where == Where::RealWindow) command << " --x11";
+  std::vector<std::string> args = {SelfPath(), kind, std::to_string(s), "--warm", Number(options.warm), "--window",
+                                   Number(options.window)};
+  if (!loop) args.emplace_back("--no-loop");
+  if (where == Where::RealWindow) args.emplace_back("--x11");
   std::fprintf(stderr, "  %s %d%s%s ...", kind.c_str(), s, where == Where::RealWindow ? " in a real window" : "",
                loop ? "" : " (no loop)");
   std::fflush(stderr);
-  FILE* pipe = popen(command.str().c_str(), "r");
-  Check(pipe != nullptr, "a measurement process starts");
+  const auto [output, status] = RunCapture(std::move(args));
   std::string result;
-  char line[8192];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    if (std::strncmp(line, "result ", 7) == 0) result = line;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("result ", 0) == 0) result = line + '\n';
   }
-  const int status = pclose(pipe);
   const std::int64_t ended = NowNs();
   Check(status == 0 && !result.empty(), "a measurement process ends well and reports its figures");
   RunFigures figures = ParseRun(result, loop);
@@ -191,11 +234,13 @@ Measurements Measure(const SuiteOptions& options) {
 // ---- Searching ----
 
 // The largest s at which every timer still ticks at 9.5 Hz, by bisection between a holding s and a
-// failing one, to about 2%. A probe holds when its median run of `repeats` (odd) holds; it stops
-// as soon as a majority of its runs agree. `at` gets the median run of the last probe that held.
+// failing one, to half a percent: as fine as the pointer list's fill point beside which it is
+// reported, so that a ratio of the two near 1 is not decided by where the steps fall. A probe holds
+// when its median run of `repeats` (odd) holds; it stops as soon as a majority of its runs agree.
+// `at` gets the median run of the last probe that held.
 int LargestHolding(const std::string& kind, int holds, int fails, int repeats, const SuiteOptions& options,
                    std::optional<RunFigures>& at) {
-  while (fails - holds > std::max(10, holds / 50)) {
+  while (fails - holds > std::max(10, holds / 200)) {
     const int mid = (holds + fails) / 2;
     std::vector<RunFigures> runs;
     int holding = 0, failing = 0;

@@ -1,7 +1,9 @@
 # Plots a suite's results.tsv: ticks per second per timer and CPU against the number of spawned
 # timers, for ours (offscreen and in a real window), the two limits of the name scan and the naive
 # Qt version.
-# gnuplot -e "data='results.tsv'; out='plot.png'" plot.gp
+# gnuplot -c plot.gp results.tsv plot.png  (the paths as arguments: no quoting of theirs can break
+# the script), or gnuplot -e "data='results.tsv'; out='plot.png'" plot.gp
+if (ARGC >= 2) { data = ARG1; out = ARG2 }
 set terminal pngcairo size 1100,460 font "DejaVu Sans,10"
 set output out
 set multiplot layout 1,2

@@ -10,10 +10,19 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 
 out="${SATOVI_PACKAGE_DIR:-$root/build-package}"
-source="$out/source"
 mkdir -p "$out"
-rm -rf "$source"
+rm -rf "$out/source"
 rm -f "$out"/satovi_* "$out"/satovi-dbgsym_*
+# dpkg leaves the build path in the binary (no -ffile-prefix-map) where that path has characters
+# beyond letters, digits and -+:.~/_ (a space, "Čačak"), and two builds then differ: there the
+# package is built in a folder of plain characters (removed afterwards, with the copy of the source
+# in it) and moved here.
+built="$out"
+if [[ "$(realpath "$out")" =~ [^-+:.0-9a-zA-Z~/_] ]]; then
+  built="$(mktemp -d "/tmp/satovi-package.XXXXXX")"
+  trap 'rm -rf "$built"' EXIT
+fi
+source="$built/source"
 mkdir "$source"
 echo "Copying the source into $source"
 # The files git knows of, as they are in the work tree (an unpacked source without git: all but the
@@ -48,9 +57,12 @@ if [ "$status" -ne 0 ]; then
   echo "dpkg-buildpackage failed: the whole log is $out/build.log" >&2
   exit 1
 fi
+[ "$built" = "$out" ] || mv "$built"/satovi[-_]* "$out"/
 deb="$(ls "$out"/satovi_*.deb)"
 echo "Wrote $deb"
 [ "${SATOVI_LINTIAN:-1}" = 0 ] || {
   echo "Checking it with lintian"
-  lintian -EvIL +pedantic --fail-on error,warning "$out"/satovi_*.changes
+  # From its folder, by a name of plain letters: lintian garbles a path with letters beyond ASCII
+  # (a clone in "Čačak") and then finds none of the files the .changes lists.
+  (cd "$out" && lintian -EvIL +pedantic --fail-on error,warning satovi_*.changes)
 }

@@ -14,22 +14,23 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shots="${SATOVI_SCREENSHOT_DIR:-$build/screenshots}"
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR="$(mktemp -d)"  # private to this user, as Qt expects
-  export XDG_RUNTIME_DIR
-fi
-mkdir -p "$shots"
 source "$root/scripts/xsession.sh"
-shooter_pid=""
+shooter_pid="" own_runtime=""
 cleanup() {
   [ -n "$shooter_pid" ] && kill -- -"$shooter_pid" 2>/dev/null
   xsession_stop
+  [ -z "$own_runtime" ] || rm -rf -- "$own_runtime"
 }
 trap cleanup EXIT
 # Until the program runs, a signal ends the script at once, and the cleanup with it.
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  own_runtime="$(mktemp -d)"  # private to this user, as Qt expects; removed on the way out
+  export XDG_RUNTIME_DIR="$own_runtime"
+fi
+mkdir -p "$shots"
 xsession_start openbox
 
 # The first screenshot as soon as the window is up and painted (at most 30 s), then one every 3

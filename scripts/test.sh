@@ -47,9 +47,9 @@ suite() {
   fi
 }
 
-# One line per suite.
+# One line per suite. The sanitizers split their options at blanks: the path is quoted.
 suite "normal build" "$root/build"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=\"$root/tests/lsan.supp\"" UBSAN_OPTIONS=print_stacktrace=1 \
   suite "sanitizer build" "$root/build-sanitize" -DSATOVI_SANITIZE=ON
 builder=build-windows.sh suite "Windows build under Wine" "$root/build-windows"
 

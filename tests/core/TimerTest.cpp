@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,95 @@ TEST_F(TimerServiceTest, WakesTheLoopOnlyWhenTheEarliestDueTimeMovesEarlier) {
   EXPECT_EQ(wakes, 1);
   service.Start(Target(2), 50);
   EXPECT_EQ(wakes, 2);
+}
+
+// The service against a model of the contract, one list of every running timer ordered by due time
+// and start order, over random runs: timers of one interval that tick on time, late ticks that
+// re-arm from now, ticks taken a few at a time as a loop's slices take them, more intervals than
+// the service keeps queues for, stops anywhere, restarts and a clock that goes back.
+TEST_F(TimerServiceTest, AnyMixOfStartsStopsAndLateTicksFiresInTheModelsOrder) {
+  struct Model {
+    struct Running {
+      TimerService::Id id;
+      TTimer* target;
+      std::int64_t due;
+      std::uint32_t interval;
+      std::uint32_t order;
+    };
+    std::vector<Running> running;
+    std::uint32_t next_order = 0;
+    std::vector<Running>::iterator Earliest() {
+      return std::min_element(running.begin(), running.end(), [](const Running& a, const Running& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+      });
+    }
+  };
+  struct Mix {
+    std::vector<std::uint32_t> intervals;
+    int late_every;    // one step in this many jumps past several periods
+    int stop_every;    // one step in this many stops a timer
+    int back_every;    // one step in this many sets the clock back (0: never)
+  };
+  const Mix mixes[] = {
+      {{100}, 0, 0, 0},
+      {{100}, 5, 7, 0},
+      {{100, 100, 100, 40}, 4, 5, 0},
+      {{100, 30, 70, 250, 15, 100, 1000}, 3, 4, 0},
+      {{100, 50}, 6, 6, 9},
+  };
+  for (std::size_t m = 0; m < std::size(mixes); ++m) {
+    const Mix& mix = mixes[m];
+    constexpr std::size_t kCapacity = 64;
+    ManualClock clock;
+    TimerService service(clock, kCapacity);
+    Model model;
+    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(m);
+    auto random = [&](std::uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    std::int64_t now = 0;
+    for (int step = 0; step < 3000; ++step) {
+      const std::string where = "mix " + std::to_string(m) + ", step " + std::to_string(step);
+      const std::uint32_t act = random(10);
+      if (act < 3 && model.running.size() < kCapacity) {
+        const std::uint32_t interval = mix.intervals[random(static_cast<std::uint32_t>(mix.intervals.size()))];
+        TTimer* target = Target(static_cast<int>(random(kCapacity)));
+        const TimerService::Id id = service.Start(target, interval);
+        ASSERT_NE(id, 0u) << where;
+        model.running.push_back({id, target, now + interval, interval, model.next_order++});
+      } else if (act == 3 && mix.stop_every != 0 && random(static_cast<std::uint32_t>(mix.stop_every)) == 0 &&
+                 !model.running.empty()) {
+        const auto stopped = model.running.begin() + random(static_cast<std::uint32_t>(model.running.size()));
+        service.Stop(stopped->id);
+        model.running.erase(stopped);
+      } else {
+        if (mix.back_every != 0 && random(static_cast<std::uint32_t>(mix.back_every)) == 0) {
+          now -= random(60);
+        } else if (mix.late_every != 0 && random(static_cast<std::uint32_t>(mix.late_every)) == 0) {
+          now += 100 + random(400);
+        } else {
+          now += random(30);
+        }
+        clock.Set(milliseconds(now));
+        // All that is due, or only the first few, as a slice of the loop would leave the rest.
+        const std::uint32_t most = random(3) == 0 ? 1 + random(4) : 1000;
+        for (std::uint32_t popped = 0; popped < most; ++popped) {
+          const auto next = model.Earliest();
+          const bool due = next != model.running.end() && next->due <= now;
+          TTimer* fired = service.PopDue(clock.Now());
+          ASSERT_EQ(fired, due ? next->target : nullptr) << where;
+          if (!due) break;
+          next->due += next->interval;
+          if (next->due <= now) next->due = now + next->interval;
+        }
+      }
+      const auto next = model.Earliest();
+      ASSERT_EQ(service.NextDue(), next == model.running.end() ? std::nullopt : std::optional<Millis>(next->due))
+          << where;
+      ASSERT_EQ(service.RunningCount(), model.running.size()) << where;
+    }
+  }
 }
 
 // TTimer on the application's service.

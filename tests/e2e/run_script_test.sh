@@ -3,7 +3,8 @@
 # program and its manual page), starts a virtual display of its own, and its first screenshot shows
 # the window. Then each way of stopping it: Ctrl+C in its terminal (SIGINT to its process group),
 # SIGINT, SIGTERM and SIGHUP to its process id alone. Each ends the program the normal way with
-# 128 + the signal's number and leaves nothing running that run.sh started.
+# 128 + the signal's number and leaves nothing running that run.sh started, nor the runtime folder
+# it made for want of XDG_RUNTIME_DIR.
 #   run_script_test.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -47,8 +48,10 @@ for row in "${stops[@]}"; do
   rm -rf "$work/shots"
 
   # As from a terminal: a session of its own, SIGINT not ignored, no display.
-  env -u DISPLAY -u WAYLAND_DISPLAY SATOVI_BUILD_DIR="$build" SATOVI_SCREENSHOT_DIR="$work/shots" \
-    env --default-signal=INT setsid bash "$root/scripts/run.sh" >"$work/run.log" 2>&1 &
+  # Its temporary files where this test can see them.
+  rm -rf "$work/tmp" && mkdir "$work/tmp"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" SATOVI_BUILD_DIR="$build" \
+    SATOVI_SCREENSHOT_DIR="$work/shots" env --default-signal=INT setsid bash "$root/scripts/run.sh" >"$work/run.log" 2>&1 &
   run=$!
   deadline=$((SECONDS + 60))
   until [ -f "$work/shots/satovi.png" ]; do
@@ -101,5 +104,6 @@ for row in "${stops[@]}"; do
     done
   done
   started=""
-  echo "ok: $how ends run.sh with $expected, and nothing it started still runs"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "$how: run.sh left $(ls -A "$work/tmp") behind"
+  echo "ok: $how ends run.sh with $expected, and nothing it started still runs nor is left behind"
 done

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # scripts/test.sh on a copy of the scripts folder whose set-up and build are stand-ins, with a ctest
 # on PATH that replays what ctest prints: every suite runs whatever the one before gave, each gets
-# its line, the last line sums the counts, and the exit code fails when any suite failed.
+# its line, the last line sums the counts, and the exit code fails when any suite failed. The copy
+# lies in a folder with letters beyond ASCII, spaces, a quote and a "$(", which no path in the
+# script may split, expand or run; the sanitizers get their suppressions' path quoted.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-fake="$tmp/clone"
+fake="$tmp/Čačak žüñ 'q' \$(false) x/clone"
 mkdir -p "$fake/scripts" "$tmp/bin"
 cp "$root/scripts/test.sh" "$fake/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$fake/scripts/setup.sh"
@@ -21,6 +23,7 @@ EOF
 cat >"$tmp/bin/ctest" <<'EOF'
 #!/bin/sh
 echo "ctest $PWD" >>"$CALLS"
+echo "lsan ${LSAN_OPTIONS:-}" >>"$CALLS"
 cat ctest-output
 exit "$(cat ctest-status)"
 EOF
@@ -57,10 +60,12 @@ case_() {
   fail() { echo "FAIL: $what: $*"; echo "$out"; exit 1; }
   [ "$status" "$want_status" 0 ] || fail "exit code $status"
   [ "$(tail -n 1 <<<"$out")" = "$want_last" ] || fail "last line is not \"$want_last\""
-  grep -q "^build $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite was not built"
-  [ "$sanitizer" = no-build ] || grep -q "^ctest $fake/build-sanitize\$" "$CALLS" || fail "the sanitizer suite did not run"
-  grep -q "^build $fake/build-windows\$" "$CALLS" || fail "the Windows suite was not built"
-  [ "$windows" = no-build ] || grep -q "^ctest $fake/build-windows\$" "$CALLS" || fail "the Windows suite did not run"
+  grep -qxF "build $fake/build-sanitize" "$CALLS" || fail "the sanitizer suite was not built"
+  [ "$sanitizer" = no-build ] || grep -qxF "ctest $fake/build-sanitize" "$CALLS" || fail "the sanitizer suite did not run"
+  [ "$sanitizer" = no-build ] || grep -A1 -xF "ctest $fake/build-sanitize" "$CALLS" |
+    grep -qxF "lsan suppressions=\"$fake/tests/lsan.supp\"" || fail "the sanitizer suite's LSAN_OPTIONS do not quote the path"
+  grep -qxF "build $fake/build-windows" "$CALLS" || fail "the Windows suite was not built"
+  [ "$windows" = no-build ] || grep -qxF "ctest $fake/build-windows" "$CALLS" || fail "the Windows suite did not run"
   for pattern in "$@"; do
     grep -qxE "$pattern" <<<"$out" || fail "no line matching \"$pattern\""
   done

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Starts at the edges of the machine, each through the real program under a virtual display with
 # openbox: address-space limits swept over the start-up's own size, no thread to be had, screen
-# densities far outside any screen's, a Qt platform without a screen, a screen the X server lacks,
-# standard error a pipe nobody reads, and the signals that end it. Each ends within seconds in a
-# window or in exit code 1 with a sentence on standard error; never a hang, an abort or a crash.
+# densities far outside any screen's or no number at all, a Qt platform without a screen, a screen
+# the X server lacks, an X server and a Wayland compositor that take the connection and never
+# answer, every output off, standard error a pipe nobody reads, standard input, output or error
+# closed while something writes a line at the start, and the signals that end it. Each ends within
+# seconds in a window or in exit code 1 with a sentence on standard error; never a hang, an abort
+# or a crash.
 #   EdgeStartTest.sh BINARY [--no-address-space-limits]  (the latter for a sanitizer's build, which
 #   reserves far more address space than any limit near the start-up's size)
 source "$(dirname "$0")/../support/harness.sh" || exit 1
@@ -54,8 +57,46 @@ print(flush=True)
 held = []
 while True: held.append(bus.accept()[0])' "$work/hung-bus" >"$work/hung-bus.ready" &
 hung_bus=$!
-extra_cleanup() { kill "$hung_bus" 2>/dev/null; }
+# An X server and a Wayland compositor that were started and then stopped (SIGSTOP): they take
+# connections and never answer them.
+stopped_x="" stopped_wayland="" silent_sockets=""
+extra_cleanup() {
+  kill "$hung_bus" "$silent_sockets" 2>/dev/null
+  for stopped in $stopped_x $stopped_wayland; do kill -CONT "$stopped" && kill "$stopped"; done 2>/dev/null
+}
 wait_for 10 test -s "$work/hung-bus.ready" || fail "no session bus that hangs"
+exec 7< <(exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>"$work/stopped-xvfb.log" & echo "$!")
+read -r -t 20 stopped_x <&7 && read -r -t 20 stopped_display <&7 || fail "no X server to stop"
+exec 7<&-
+kill -STOP "$stopped_x"
+weston --backend=headless-backend.so --socket="$work/stopped-wayland" --idle-time=0 >"$work/stopped-weston.log" 2>&1 &
+stopped_wayland=$!
+wait_for 20 test -S "$work/stopped-wayland" || fail "no Wayland compositor to stop"
+kill -STOP "$stopped_wayland"
+# A socket that takes connections and says nothing, at a free X display number (abstract, where xcb
+# looks first) and as a Wayland display.
+python3 -c 'import select, socket, sys
+x = socket.socket(socket.AF_UNIX)
+for number in range(731, 2000):
+    try:
+        x.bind("\0/tmp/.X11-unix/X%d" % number)
+        break
+    except OSError:
+        pass
+wayland = socket.socket(socket.AF_UNIX)
+wayland.bind(sys.argv[1])
+for listening in (x, wayland):
+    listening.listen(8)
+print(number, flush=True)
+held = []
+while True:
+    for ready in select.select([x, wayland], [], [])[0]:
+        held.append(ready.accept()[0])' "$work/silent-wayland" >"$work/silent.ready" &
+silent_sockets=$!
+wait_for 10 test -s "$work/silent.ready" || fail "no silent sockets"
+silent_display=":$(cat "$work/silent.ready")"
+# No font at all, for a start that says so.
+no_fonts="$(private_fonts "$work/no-fonts" none && echo "$FONTCONFIG_FILE")" || fail "no empty font configuration"
 
 # what | environment | run under | end: exit code, or "window SIGNAL CODE" (the window opens, and
 # the signal ends the program with the code), or "stuck SIGNAL CODE" (with or without a window
@@ -77,13 +118,42 @@ rows+=(
   "Xft.dpi 480                        | | dpi=480  | window TERM 143 | | remember 480"
   "Xft.dpi 960                        | | dpi=960  | window TERM 143 | the screen's density of 960 dpi (Xft.dpi) is outside 48 to 480 dpi | same as 480"
   "Xft.dpi 4800                       | | dpi=4800 | window TERM 143 | the screen's density of 4800 dpi (Xft.dpi) | same as 480"
+  "Xft.dpi 0                          | | dpi=0    | window TERM 143 | the screen's density of 0 dpi (Xft.dpi) is outside 48 to 480 dpi; scaled as for 48 dpi | same as 48"
+  "Xft.dpi -96                        | | dpi=-96  | window TERM 143 | the screen's density of -96 dpi (Xft.dpi) is outside | same as 48"
+  "Xft.dpi abc                        | | dpi=abc  | window TERM 143 | the screen's density of 0 dpi (\"abc\") (Xft.dpi) is outside | same as 48"
   "QT_QPA_PLATFORM=linuxfb, no framebuffer | QT_QPA_PLATFORM=linuxfb:fb=$work/no-fb | | 1 | cannot start on the Qt platform \"linuxfb:fb=$work/no-fb\" (QT_QPA_PLATFORM): it has no screen |"
   "DISPLAY=$dead_screen               | DISPLAY=$dead_screen | | 1 | cannot open the X display \"$dead_screen\" (DISPLAY): the X server there has no screen 5 |"
-  "stderr closed, an argument ignored | | closed-stderr | window TERM 143 | closed |"
+  "an X server stopped (SIGSTOP)      | DISPLAY=:$stopped_display | | 1 | cannot open the X display \":$stopped_display\" (DISPLAY): the X server there did not answer within 5 seconds |"
+  "an X socket that never answers     | DISPLAY=$silent_display | | 1 | cannot open the X display \"$silent_display\" (DISPLAY): the X server there did not answer within 5 seconds |"
+  "a Wayland compositor stopped       | -u DISPLAY WAYLAND_DISPLAY=$work/stopped-wayland | | 1 | the compositor at $work/stopped-wayland did not answer within 5 seconds |"
+  "a Wayland socket that never answers | -u DISPLAY WAYLAND_DISPLAY=$work/silent-wayland | | 1 | the compositor at $work/silent-wayland did not answer within 5 seconds |"
+  "stderr a pipe nobody reads, an argument ignored | | closed-stderr | window TERM 143 | closed |"
   "a session bus that never answers   | DBUS_SESSION_BUS_ADDRESS=unix:path=$work/hung-bus | | stuck TERM 143 | |"
-  "SIGHUP                             | | | window HUP 129 | |"
+  "SIGHUP                             | | | window HUP 129 | | remember 96"
   "SIGQUIT                            | | | window QUIT 131 | |"
 )
+# A standard descriptor closed by the starter, while the start writes a line to standard error: the
+# line must go to no file that the program opened in its place (the X connection above all).
+triggers=(
+  "Xft.dpi 1             | | dpi=1    | the screen's density of 1 dpi (Xft.dpi)"
+  "Xft.dpi 4800          | | dpi=4800 | the screen's density of 4800 dpi (Xft.dpi)"
+  "no usable font        | FONTCONFIG_FILE=$no_fonts | | no font found for the texts"
+  "XDG_RUNTIME_DIR unset | -u XDG_RUNTIME_DIR | | XDG_RUNTIME_DIR not set"
+)
+for closed in "stdin 0<&-:close=0" "stdout 1>&-:close=1" "stderr 2>&-:close=2"; do
+  for trigger in "${triggers[@]}"; do
+    IFS='|' read -r cause environment under line <<<"$trigger"
+    # With standard error closed, what it would say cannot be read.
+    [ "${closed#*:}" = close=2 ] && line=""
+    rows+=("${closed%:*}, $(echo $cause) | $environment | ${closed#*:} $under | window TERM 143 | $line |")
+  done
+done
+rows+=("every output off at the start     | | output-off | window TERM 143 | | same as 96")
+
+# A small mode for the output that comes on again.
+small_mode=400x300
+xrandr --newmode "$small_mode" 10 400 410 420 430 300 310 320 330 && xrandr --addmode screen "$small_mode" ||
+  fail "no output mode $small_mode"
 
 failures=0
 ulimit -c 0  # SIGQUIT dumps no core here
@@ -111,16 +181,32 @@ for row in "${rows[@]}"; do
     continue
   fi
   xprop -root -remove RESOURCE_MANAGER
-  case "${under[0]:-}" in
-    dpi=*) xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	${under[0]#dpi=}"; under=() ;;
-    closed-stderr) under=() ;;
-  esac
+  # The words of the run-under column that set the scene; the rest is a command to run it under.
+  close="" output_off=0 pipe_stderr=0 command=()
+  for word in "${under[@]}"; do
+    case "$word" in
+      dpi=*) xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	${word#dpi=}" ;;
+      close=*) close="${word#close=}" ;;
+      output-off) output_off=1 ;;
+      closed-stderr) pipe_stderr=1 ;;
+      *) command+=("$word") ;;
+    esac
+  done
+  under=("${command[@]}")
+  [ "$output_off" = 1 ] && { xrandr --output screen --off >/dev/null 2>&1; xrandr | grep -q '^screen connected [0-9]' && fail "the output stays on"; }
   : >"$err"
   # As from a terminal: SIGINT and SIGQUIT not ignored, though the run is started in the background.
-  if [ "$says" = closed ]; then
-    env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$binary" ignored-argument 2>&6 &
+  run=(env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$binary")
+  if [ "$pipe_stderr" = 1 ]; then
+    "${run[@]}" ignored-argument 2>&6 &
+  elif [ "$close" = 0 ]; then
+    "${run[@]}" 0<&- 2>"$err" &
+  elif [ "$close" = 1 ]; then
+    "${run[@]}" 1>&- 2>"$err" &
+  elif [ "$close" = 2 ]; then
+    "${run[@]}" 2>&- &
   else
-    env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$binary" 2>"$err" &
+    "${run[@]}" 2>"$err" &
   fi
   app=$!
   # A window of this process, or its end, within 10 s (3 s where it may be stuck).
@@ -139,6 +225,15 @@ for row in "${rows[@]}"; do
     wait_for_frame "$window"
     size="$(window_size "$window")"
     rss_kib=$(awk '/^VmRSS:/{print $2}' "/proc/$app/status")
+    if [ "$output_off" = 1 ]; then
+      # An output that comes on, smaller than the window: the window is fitted into it.
+      xrandr --output screen --mode "$small_mode" || fail "no output mode $small_mode"
+      wait_for 5 fits_work_area "$window" ||
+        problem="the window ($(window_size "$window")) is larger than the work area of a $small_mode screen that came on"
+      fitted="$(window_size "$window")"
+      xrandr --output screen --auto
+      wait_for 5 fits_work_area "$window"
+    fi
     fits_work_area "$window" || problem="the window ($size) is larger than the work area"
     [ "${rss_kib:-0}" -le $((200 * 1024)) ] || problem="$rss_kib KiB of memory"
     case "$check" in
@@ -154,7 +249,10 @@ for row in "${rows[@]}"; do
     wait "$app" 2>/dev/null
     status=$?
     [ -z "$problem" ] && [ "$status" -ne "${code:-143}" ] && problem="exit code $status after SIG$signal, expected $code"
-    result="window $size, SIG$signal: exit code $status after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+    [ -z "$problem" ] && [ -n "$says" ] && [ "$says" != closed ] && ! grep -qF -- "$says" "$err" &&
+      problem="standard error does not say \"$says\""
+    [ "$output_off" = 1 ] && result="at the start " && size="$size, on a $small_mode output $fitted"
+    result="${result}window $size, SIG$signal: exit code $status after $(( ($(date +%s%N) - start) / 1000000 )) ms"
   elif kill -0 "$app" 2>/dev/null && [ "${end%% *}" = stuck ]; then
     read -r _ signal code <<<"$end"
     kill -"$signal" "$app"
@@ -179,6 +277,7 @@ for row in "${rows[@]}"; do
     fi
   fi
   app=""
+  [ "$output_off" = 1 ] && xrandr --output screen --auto
   sentence="$(grep -v -e '^QStandardPaths' -e '^qt\.' "$err" | tail -n 1)"
   if [ -n "$problem" ]; then
     echo "FAIL $what: $problem; stderr:"

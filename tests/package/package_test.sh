@@ -31,28 +31,33 @@ contents=(
   "usr/share/doc/satovi/changelog.gz                       | changelog"
 )
 
-# Two builds from the same tree, in folders of different names; the tests of dh_auto_test are the
-# suite's own, so both leave them out.
+# Two builds from the same tree, in folders of different names, the second with letters beyond
+# ASCII and a space in its path, and checked by package.sh's own lintian there; the tests of
+# dh_auto_test are the suite's own, so both leave them out.
 arch="$(dpkg --print-architecture)"
 jobs="$(( $(nproc) < 6 ? $(nproc) : 6 ))"
-for build in one two; do
-  SATOVI_PACKAGE_DIR="$work/$build" SATOVI_LINTIAN=0 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
-    "$source_dir/scripts/package.sh" >"$work/$build.log" 2>&1 || { cat "$work/$build.log"; echo "FAIL: package.sh"; exit 1; }
+one="$work/plain-folder-1" two="$work/Čačak žüñ"  # the same length in bytes
+for build in "$one" "$two"; do
+  lintian=0
+  [ "$build" = "$one" ] || lintian=1
+  log="$work/$(basename "$build").log"
+  SATOVI_PACKAGE_DIR="$build" SATOVI_LINTIAN="$lintian" DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+    "$source_dir/scripts/package.sh" >"$log" 2>&1 || { cat "$log"; echo "FAIL: package.sh in $build"; exit 1; }
 done
-deb="$work/one/satovi_${version}_${arch}.deb"
+deb="$one/satovi_${version}_${arch}.deb"
 [ -f "$deb" ] || { ls "$work/one"; echo "FAIL: no $(basename "$deb")"; exit 1; }
 for package in "satovi_${version}_${arch}.deb" "satovi-dbgsym_${version}_${arch}.deb"; do
-  if ! cmp -s "$work/one/$package" "$work/two/$package"; then
+  if ! cmp -s "$one/$package" "$two/$package"; then
     fail "two builds give different bytes in $package"
     # Where they differ: the listings (times, order), then the contents.
-    diff <(dpkg-deb -c "$work/one/$package") <(dpkg-deb -c "$work/two/$package") | head -n 20
-    diff <(dpkg-deb -f "$work/one/$package") <(dpkg-deb -f "$work/two/$package") | head -n 20
-    diff <(dpkg-deb -I "$work/one/$package" md5sums) <(dpkg-deb -I "$work/two/$package" md5sums) | head -n 20
+    diff <(dpkg-deb -c "$one/$package") <(dpkg-deb -c "$two/$package") | head -n 20
+    diff <(dpkg-deb -f "$one/$package") <(dpkg-deb -f "$two/$package") | head -n 20
+    diff <(dpkg-deb -I "$one/$package" md5sums) <(dpkg-deb -I "$two/$package" md5sums) | head -n 20
   fi
 done
 [ "$failures" -eq 0 ] && echo "ok: two builds give the same bytes"
 
-out="$(lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$work/one/satovi_${version}_${arch}.changes" 2>&1)" ||
+out="$(lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$one/satovi_${version}_${arch}.changes" 2>&1)" ||
   fail "lintian: $out"
 
 root="$work/root"

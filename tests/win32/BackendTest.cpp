@@ -1,6 +1,6 @@
 // The Win32 backend's own parts, under Wine on a display: the one text conversion, text measured
-// from the table of advances, and the program's form in a real window of the backend (its frame,
-// its painting through GDI, its repaint pacing, a change of density).
+// from the table of advances, and the program's form in a real window of the backend (its class, a
+// change of density, the focus, the boxes). What every backend gives is tests/contract's.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,7 +19,6 @@
 #include "platform/win32/NativeCheckBox.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/NativeFormWindow.h"
-#include "platform/win32/GdiSurface.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
 #include "support/ManualClock.h"
@@ -184,150 +183,11 @@ class FormWindowTest : public ::testing::Test {
   win32_backend::NativeFormWindow* window = nullptr;
 };
 
-TEST_F(FormWindowTest, TheWindowIsTheStoredOuterFrameAroundItsClientArea) {
-  Form1->Show();
-  const RECT outer = Outer();
-  EXPECT_EQ(outer.left, 532);
-  EXPECT_EQ(outer.top, 374);
-  EXPECT_EQ(outer.right - outer.left, 567);
-  EXPECT_EQ(outer.bottom - outer.top, 375);
-  RECT client{};
-  GetClientRect(window->Handle(), &client);
-  const TSize frame = window->FrameSize();
-  EXPECT_EQ(client.right + frame.cx, 567);
-  EXPECT_EQ(client.bottom + frame.cy, 375);
-  wchar_t caption[32] = {};
-  GetWindowTextW(window->Handle(), caption, 32);
-  EXPECT_STREQ(caption, L"Form1");
+// Where it opens, painting, what a change repaints and closing are the contract's (tests/contract).
+TEST_F(FormWindowTest, TheWindowIsOfTheFormsClass) {
   wchar_t class_name[32] = {};
   GetClassNameW(window->Handle(), class_name, 32);
   EXPECT_STREQ(class_name, L"TForm1");
-}
-
-TEST_F(FormWindowTest, ChangesReachTheWindowAtMostOncePerFrame) {
-  Form1->Show();
-  DrainMessages();
-  ValidateRect(window->Handle(), nullptr);
-  Sleep(60);  // a frame after the first repaint
-  Form1->Label1->SetCaption("Broj satova u programu: 1, broj kontrola: 4");
-  window->Flush();
-  RECT update{};
-  ASSERT_TRUE(GetUpdateRect(window->Handle(), &update, FALSE));
-  const TRect label = Form1->Label1->BoundsRect();
-  EXPECT_LE(update.left, label.left);
-  EXPECT_GE(update.right, label.right);
-  UpdateWindow(window->Handle());  // paints, and starts the next frame's wait
-  Form1->Label1->SetCaption("Broj satova u programu: 2, broj kontrola: 5");
-  window->Flush();
-  EXPECT_FALSE(GetUpdateRect(window->Handle(), &update, FALSE)) << "a second repaint within the frame";
-  Sleep(60);
-  DrainMessages();  // the flush timer, then the repaint
-  window->Flush();
-  EXPECT_FALSE(GetUpdateRect(window->Handle(), &update, FALSE)) << "the held change was never painted";
-}
-
-// The form painted through the GDI surface into a bitmap first filled with magenta and clipped to
-// the part given, as the window's buffer is painted.
-class Painted {
- public:
-  Painted(TForm& form, win32_backend::FontCache& fonts, const TRect& part) : width_(form.Width()), height_(form.Height()) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    std::fill(pixels_, pixels_ + width_ * height_, kMagenta);
-    IntersectClipRect(dc_, part.left, part.top, part.right, part.bottom);
-    {
-      win32_backend::GdiSurface surface(dc_, fonts);
-      form.PaintWindow(surface, part);
-    }
-    GdiFlush();
-  }
-  ~Painted() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Painted(const Painted&) = delete;
-  Painted& operator=(const Painted&) = delete;
-
-  static constexpr std::uint32_t kMagenta = 0x00ff00ff;
-  std::uint32_t At(int x, int y) const { return pixels_[y * width_ + x] & 0x00ffffff; }
-  // The pixels of a rectangle, and how many of them are dark.
-  std::vector<std::uint32_t> In(const TRect& rect) const {
-    std::vector<std::uint32_t> in;
-    for (int y = rect.top; y < rect.bottom; ++y) {
-      for (int x = rect.left; x < rect.right; ++x) in.push_back(At(x, y));
-    }
-    return in;
-  }
-  static int Ink(const std::vector<std::uint32_t>& pixels) {
-    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
-      return ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) < 3 * 128;
-    }));
-  }
-
- private:
-  int width_;
-  int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  std::uint32_t* pixels_ = nullptr;
-};
-
-TEST_F(FormWindowTest, PaintsOpaqueLabelsNewerOverOlderAndOnlyInThePartGiven) {
-  auto& fonts = static_cast<win32_backend::FontCache&>(backend.Metrics());
-  auto add = [&](const char* caption, int left, int top) {
-    auto* label = new TLabel(Form1);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, 0, 0);
-    label->SetParent(Form1);
-    return label;
-  };
-  const TRect all{0, 0, Form1->Width(), Form1->Height()};
-  struct Row {
-    const char* what;
-    TControl* (*under)();
-  };
-  const Row rows[] = {
-      {"over an older label", []() -> TControl* {
-         auto* label = new TLabel(Form1);
-         label->SetCaption("88888888");
-         label->SetBounds(100, 100, 0, 0);
-         label->SetParent(Form1);
-         return label;
-       }},
-      {"over Label1", []() -> TControl* { return Form1->Label1; }},
-  };
-  for (const Row& row : rows) {
-    TControl* under = row.under();
-    TLabel* over = add("1", under->Left() + 1, under->Top());
-    const TRect area = over->BoundsRect();
-    const auto both = Painted(*Form1, fonts, all).In(area);
-    over->SetVisible(false);
-    const auto under_alone = Painted(*Form1, fonts, all).In(area);
-    over->SetVisible(true);
-    under->SetVisible(false);
-    const auto over_alone = Painted(*Form1, fonts, all).In(area);
-    under->SetVisible(true);
-    // The lower label has ink where the upper one lies, and none of it shows through.
-    EXPECT_GT(Painted::Ink(under_alone), 0) << row.what;
-    EXPECT_GT(Painted::Ink(over_alone), 0) << row.what;
-    EXPECT_NE(under_alone, over_alone) << row.what;
-    EXPECT_EQ(both, over_alone) << row.what;
-  }
-  // A part that cuts a label: painted there as in a full paint, and nothing outside it.
-  TLabel* label = add("8888", 300, 150);
-  const TRect bounds = label->BoundsRect();
-  const TRect part{(bounds.left + bounds.right) / 2, bounds.top - 5, bounds.right + 20, bounds.bottom + 5};
-  const Painted full(*Form1, fonts, all);
-  const Painted partial(*Form1, fonts, part);
-  EXPECT_EQ(partial.In(part), full.In(part));
-  EXPECT_GT(Painted::Ink(partial.In(part)), 0);
-  EXPECT_EQ(partial.At(bounds.left, bounds.top), Painted::kMagenta);
-  EXPECT_EQ(partial.At(part.right, part.top), Painted::kMagenta);
 }
 
 // The size Windows asks for before a move to a monitor of another density is the one the text's
@@ -518,33 +378,6 @@ TEST_F(FormWindowTest, TheFocusComesBackToTheCheckBoxAfterABoxCloses) {
   Key(form, VK_SPACE);
   DrainMessages();
   EXPECT_TRUE(Form1->CheckBox1->Checked());
-}
-
-// A second form beside the program's: its close box hides it and the program goes on; the main
-// form's ends the program.
-const TFormClass kOtherClass{"TOther", "object Other: TOther\n  Caption = 'Other'\n  Left = 40\n  Top = 40\n  Width = 200\n  Height = 100\nend\n", {}, {}};
-class TOther : public TForm {
- public:
-  explicit TOther(TComponent* owner) : TForm(owner, kOtherClass) {}
-};
-
-TEST_F(FormWindowTest, ClosingASecondFormHidesItAndClosingTheMainFormEndsTheProgram) {
-  TOther* other = nullptr;
-  application.CreateForm(other);
-  Form1->Show();
-  other->Show();
-  const HWND other_window = static_cast<win32_backend::NativeFormWindow*>(other->Window())->Handle();
-  ASSERT_TRUE(IsWindowVisible(other_window));
-  SendMessageW(other_window, WM_CLOSE, 0, 0);
-  EXPECT_FALSE(other->Visible());
-  EXPECT_FALSE(IsWindowVisible(other_window));
-  EXPECT_FALSE(application.Terminated());
-  EXPECT_TRUE(IsWindowVisible(window->Handle()));
-  other->Show();
-  EXPECT_TRUE(IsWindowVisible(other_window));
-  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(application.Terminated());
-  DrainMessages();  // the quit message too, which no later test should meet
 }
 
 }  // namespace

@@ -16,4 +16,14 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 wine="$(command -v wine || echo /usr/lib/wine/wine64)"
+# The prefix is made before the program starts, to the end. A program started in a fresh prefix
+# runs while Wine still sets the prefix up behind it, and the user's Temp folder comes last, some
+# milliseconds after even "wineboot -i" returns: a program that needs a temporary file at once
+# (GoogleTest captures a death test's standard error in one) fails when that race goes the wrong
+# way, as it does on a loaded machine.
+"$wine" wineboot -i >/dev/null 2>&1
+for _ in $(seq 600); do
+  compgen -G "$prefix/drive_c/users/*/Temp" >/dev/null && break
+  sleep 0.1
+done
 "$wine" "$@"

@@ -60,15 +60,18 @@ class String {
   std::size_t size() const noexcept { return view().size(); }
 
   // Exact for every text, since both sides are canonical. Two word compares joined by &&, not one
-  // branch-free test of both: in a scan, names that differ in their first eight bytes (the
-  // unnamed components) are passed over after one compare, and the loop runs about a third faster.
+  // branch-free test of both, so that a scan passes over most names after one compare. The second
+  // word goes first: it holds the length and the tail, where names made by a program differ (its
+  // numbered names share their first eight bytes, "MojaLabe" for every tick label), and an
+  // unnamed component's is zero; the first word alone would tell a numbered name from the key
+  // only after both.
   friend bool operator==(const String& a, const String& b) noexcept {
     std::uint64_t a0, a1, b0, b1;
     std::memcpy(&a0, a.bytes_, 8);
     std::memcpy(&a1, a.bytes_ + 8, 8);
     std::memcpy(&b0, b.bytes_, 8);
     std::memcpy(&b1, b.bytes_ + 8, 8);
-    return a0 == b0 && a1 == b1;
+    return a1 == b1 && a0 == b0;
   }
   friend bool operator==(const String& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const String& a, const char* b) noexcept { return a.view() == std::string_view(b); }

@@ -1,10 +1,15 @@
 #include "Display.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include <QByteArray>
@@ -32,19 +37,65 @@ std::string TryWayland(const QByteArray& name) {
   std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return refused;
-  const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return refused;
+  }
+  // A compositor that takes the connection may still never answer (stopped, or a socket left
+  // listening): ask it for one round trip, wl_display.sync (object 1, opcode 0, a new callback 2),
+  // and wait for its first answer a bounded time.
+  const std::uint32_t sync[] = {1, 12u << 16, 2};
+  bool answers = send(fd, sync, sizeof(sync), MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(sync));
+  if (answers) {
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&wait, 1, kDisplayAnswerSeconds * 1000);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      close(fd);
+      return "cannot connect to " + display + ": the compositor at " + path.toStdString() + " did not answer within " +
+             std::to_string(kDisplayAnswerSeconds) + " seconds";
+    }
+    char answer[8];
+    answers = ready > 0 && recv(fd, answer, sizeof(answer), 0) > 0;
+  }
   close(fd);
   return answers ? std::string() : refused;
+}
+
+// The sentence for an X server that takes the connection and never answers, made before the wait,
+// and the end of that wait: only what a signal handler may call.
+char g_no_answer[512];
+std::size_t g_no_answer_length = 0;
+
+void EndWithoutAnswer(int /*signal*/) {
+  ssize_t written = write(STDERR_FILENO, g_no_answer, g_no_answer_length);
+  static_cast<void>(written);
+  _exit(1);
 }
 
 // Tries the X display; returns an empty text when an X server answers there, otherwise why not.
 std::string TryX11(const QByteArray& name) {
   if (name.isEmpty()) return "no X display to open a window on (DISPLAY is not set)";
+  const std::string display = "cannot open the X display \"" + name.toStdString() + "\" (DISPLAY): ";
+  // A server that takes the connection and never answers (stopped, or a socket left listening)
+  // would hold xcb_connect, and Qt after it, for ever: the wait for its first answer is bounded.
+  const std::string sentence = std::string(program_invocation_name) + ": " + display + "the X server there did not answer within " +
+                               std::to_string(kDisplayAnswerSeconds) + " seconds\n";
+  g_no_answer_length = std::min(sentence.size(), sizeof(g_no_answer));
+  std::memcpy(g_no_answer, sentence.data(), g_no_answer_length);
+  struct sigaction on_alarm {}, previous {};
+  on_alarm.sa_handler = EndWithoutAnswer;
+  sigemptyset(&on_alarm.sa_mask);
+  sigaction(SIGALRM, &on_alarm, &previous);
+  alarm(kDisplayAnswerSeconds);
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(name.constData(), &screen);
+  alarm(0);
+  sigaction(SIGALRM, &previous, nullptr);
   const int error = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
-  const std::string display = "cannot open the X display \"" + name.toStdString() + "\" (DISPLAY): ";
   // A display such as ":0.5" names a screen, which the server there may not have.
   if (error == XCB_CONN_CLOSED_INVALID_SCREEN) return display + "the X server there has no screen " + std::to_string(screen);
   if (error != 0) return display + "no X server answers there";

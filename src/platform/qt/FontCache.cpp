@@ -1,12 +1,18 @@
 #include "FontCache.h"
 
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "ToQString.h"
 
@@ -66,17 +72,54 @@ bool FontCache::FontFound(const TFont& font) {
   return false;
 }
 
+namespace {
+
+// The X resource Xft.dpi as written (the last one, as Qt reads them), where Qt took no density from
+// it: Qt takes a whole number above 0 and passes over anything else (0, -96, "abc", "96.5").
+std::optional<std::string> XftDpiQtPassedOver() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return std::nullopt;
+  // The offscreen platform answers for X11 too, without a connection.
+  xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (screen == nullptr) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+  if (reply == nullptr) return std::nullopt;
+  const QByteArray resources(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  free(reply);
+  std::optional<std::string> value;
+  for (const QByteArray& line : resources.split('\n')) {
+    if (line.startsWith("Xft.dpi:\t")) value = line.mid(9).toStdString();
+  }
+  bool whole = false;
+  if (value && QByteArray::fromStdString(*value).toInt(&whole) > 0 && whole) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 int FontCache::ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int density = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+  int density = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+  // An Xft.dpi that Qt passed over is still the user's word for the density: read as a number as
+  // Xft reads it, where a word counts as 0.
+  std::string written;
+  if (const std::optional<std::string> passed_over = XftDpiQtPassedOver()) {
+    const double number = std::strtod(passed_over->c_str(), nullptr);
+    density = std::isnan(number) ? 0 : static_cast<int>(std::lround(std::clamp(number, -1e9, 1e9)));
+    if (std::to_string(density) != *passed_over) written = " (\"" + *passed_over + "\")";
+  }
   // A density far outside any screen's (Xft.dpi 960 for 96, a typo) would scale the window to
   // thousands of pixels and gigabytes, or to a few pixels at the other end.
   const int clamped = std::clamp(density, kMinPixelsPerInch, kMaxPixelsPerInch);
   if (clamped != density && !density_told_) {
     density_told_ = true;
-    std::fprintf(stderr, "%s: the screen's density of %d dpi (Xft.dpi) is outside %d to %d dpi; scaled as for %d dpi\n",
-                 qPrintable(QCoreApplication::arguments().value(0)), density, kMinPixelsPerInch, kMaxPixelsPerInch,
-                 clamped);
+    std::fprintf(stderr, "%s: the screen's density of %d dpi%s (Xft.dpi) is outside %d to %d dpi; scaled as for %d dpi\n",
+                 qPrintable(QCoreApplication::arguments().value(0)), density, written.c_str(), kMinPixelsPerInch,
+                 kMaxPixelsPerInch, clamped);
   }
   return clamped;
 }

@@ -25,7 +25,7 @@ namespace qt_backend {
 class FormAnnouncer final : public QAccessible::ActivationObserver, public AccessibilitySwitch::Observer {
  public:
   // The object name of the timer, a child of the window while announcements run.
-  static constexpr const char* kTimerName = "accessibility announcements";
+  static constexpr const char* kTimerName = "announcements to readers";
 
   FormAnnouncer(QWidget& window, const TForm& form, AccessibilitySwitch& desktop);
   ~FormAnnouncer() override;

@@ -36,6 +36,13 @@ NativeFormWindow::NativeFormWindow(TForm& form, FontCache& fonts, const FrameExt
   flush_timer_.setSingleShot(true);
   flush_timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&flush_timer_, &QTimer::timeout, [this] { form_.FlushRepaint(); });
+  for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+  if (qGuiApp == nullptr) return;
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+    WatchScreen(screen);
+    FitToScreens();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { FitToScreens(); });
 }
 
 void NativeFormWindow::SetCaption(std::string_view caption) {
@@ -43,15 +50,37 @@ void NativeFormWindow::SetCaption(std::string_view caption) {
 }
 
 void NativeFormWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-  // move() places the frame's corner and resize() sets the client area, which is the outer size less
-  // the frame. At any density the window is no larger than the screen's work area, what panels leave.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QSize area = screen->availableGeometry().size();
-    width = std::min(width, area.width());
-    height = std::min(height, area.height());
-  }
+  asked_ = QSize(width, height);
   move(left, top);
-  resize(std::max(1, width - frame_.left - frame_.right), std::max(1, height - frame_.top - frame_.bottom));
+  Fit();
+}
+
+void NativeFormWindow::Fit() {
+  // resize() sets the client area, which is the outer size less the frame. At any density the window
+  // is no larger than the screen's work area, what panels leave; a screen without a size (every
+  // output off) bounds nothing, and the window is fitted again once a screen has one.
+  QSize outer = asked_;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize area = screen != nullptr ? screen->availableGeometry().size() : QSize();
+  if (!area.isEmpty()) outer = outer.boundedTo(area);
+  const QSize client(std::max(1, outer.width() - frame_.left - frame_.right),
+                     std::max(1, outer.height() - frame_.top - frame_.bottom));
+  fitted_ = client;
+  resize(client);
+}
+
+void NativeFormWindow::WatchScreen(QScreen* screen) {
+  QObject::connect(screen, &QScreen::availableGeometryChanged, this, [this] { FitToScreens(); });
+}
+
+void NativeFormWindow::FitToScreens() {
+  // Only a window still at the size it was fitted to follows the screens: one the user resized keeps
+  // the user's size, unless it no longer fits.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize area = screen != nullptr ? screen->availableGeometry().size() : QSize();
+  if (area.isEmpty() || asked_.isEmpty()) return;
+  const QSize outer = size() + QSize(frame_.left + frame_.right, frame_.top + frame_.bottom);
+  if (size() == fitted_ || outer.width() > area.width() || outer.height() > area.height()) Fit();
 }
 
 TSize NativeFormWindow::FrameSize() const { return {frame_.left + frame_.right, frame_.top + frame_.bottom}; }

@@ -46,10 +46,15 @@ class NativeFormWindow final : public QWidget, public FormWindow {
 
  private:
   void ReportBounds();
+  void Fit();
+  void WatchScreen(QScreen* screen);
+  void FitToScreens();
 
   TForm& form_;
   FontCache& fonts_;
   FrameExtents frame_;  // the frame announced before the window was shown, or off X11 the one Qt draws
+  QSize asked_;   // the outer size the form asked for
+  QSize fitted_;  // the client size it was given for it, within the screen's work area
   bool margins_fitted_ = false;  // off X11: the window fitted once to the frame Qt draws
   FrameWatcher frame_watcher_;
   QTimer flush_timer_;

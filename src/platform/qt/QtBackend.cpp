@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -112,8 +114,16 @@ int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
   std::signal(SIGPIPE, SIG_IGN);
-  StandardStreams streams;
-  if (const std::optional<int> code = HandleCommandLine(argc, argv, streams)) return *code;
+  {
+    // Before the descriptors below are made good: --help on a closed output fails as it should.
+    StandardStreams streams;
+    if (const std::optional<int> code = HandleCommandLine(argc, argv, streams)) return *code;
+  }
+  // A standard descriptor closed by the starter (2>&-) would be taken by the next file opened, the X
+  // connection say, and a line for standard error would go into it: each closed one is /dev/null.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);  // the lowest free: fd
+  }
   const char* program = argc > 0 ? argv[0] : "";
   if (const std::string problem = PrepareDisplay(); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -198,6 +200,12 @@ int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
     win32_backend::WindowsOutput output;
     if (const std::optional<int> code = HandleCommandLine(argc, argv, output)) return *code;
   }
+  // Started without a console (from Explorer, or with a stream closed), a standard stream has no
+  // handle: NUL stands in, as /dev/null does on Linux, so that a line written there goes nowhere.
+  if (_get_osfhandle(_fileno(stdin)) < 0) std::freopen("NUL", "r", stdin);
+  if (_get_osfhandle(_fileno(stdout)) < 0) std::freopen("NUL", "w", stdout);
+  if (_get_osfhandle(_fileno(stderr)) < 0) std::freopen("NUL", "w", stderr);
+
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // A single-threaded apartment: a screen reader's calls to the form's accessible objects arrive
