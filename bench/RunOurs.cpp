@@ -15,9 +15,9 @@
 #include "ScreenReader.h"
 #include "XSession.h"
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/RunTime.h"
-#include "platform/qt/FormWidget.h"
+#include "platform/application/Application.h"
+#include "platform/objects/RunTime.h"
+#include "platform/qt/NativeFormWindow.h"
 #include "platform/qt/QtBackend.h"
 
 namespace {
@@ -183,7 +183,7 @@ void RunLoop(TApplication* application, qt_backend::QtBackend& backend, BenchApp
   for (int i = 0; i < Form1->ComponentCount(); ++i) labels_at_end += Form1->Components(i)->Name().view().starts_with("MojaLabela");
   Check(labels_at_end >= s && 3 + 2 * labels_at_end <= Form1->ComponentCount(), "every tick label has its timer");
   figures.Set("bytes_per_timer_run", static_cast<double>(PrivateResidentBytes() - rss_before) / labels_at_end);
-  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::FormWidget&>(widget).Captions().bytes()));
+  figures.Set("cache_bytes", static_cast<double>(static_cast<const qt_backend::NativeFormWindow&>(widget).Captions().bytes()));
   Check(Form1->ComponentCount() >= 3 + 2 * s, "no component was lost while the loop ran");
   counts.per_timer = counter.Counts(2, static_cast<std::size_t>(s) + 1);
   counts.spawned_ticks = counter.spawned_ticks;

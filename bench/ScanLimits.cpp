@@ -5,7 +5,7 @@
 //
 // - The pointer list: the layout that a scan of the form Components(i)->Name() reads. Each
 //   component is reached through a list of pointers, and its name lies at offset 16 of a 32-byte
-//   hot part, the objects one after another in creation order; the name is a 16-byte value (text,
+//   object part, the objects one after another in creation order; the name is a 16-byte value (text,
 //   zeros, length in the last byte).
 // - The dense array: the same 16-byte names side by side in one array, with no object around
 //   them, which no scan through the component list can reach.
@@ -28,7 +28,7 @@
 
 #include "Measure.h"
 #include "Options.h"
-#include "platform/RunTime.h"
+#include "platform/objects/RunTime.h"
 
 namespace {
 
@@ -43,16 +43,16 @@ Name16 MakeName(std::string_view text) {
   return name;
 }
 
-struct alignas(32) HotObject {
+struct alignas(32) ObjectPart {
   const void* vtable;
-  const void* cold;
+  const void* fields;
   Name16 name;
 };
-static_assert(sizeof(HotObject) == 32 && offsetof(HotObject, name) == 16);
+static_assert(sizeof(ObjectPart) == 32 && offsetof(ObjectPart, name) == 16);
 
 // Where the names lie: name(i) is the name of component i.
 struct PointerList {
-  const HotObject* const* list;
+  const ObjectPart* const* list;
   const Name16& name(int i) const { return list[i]->name; }
 };
 struct DenseArray {
@@ -168,10 +168,10 @@ double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds, S
     if (avx512) return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchAvx512(dense, count, key); });
     return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchSse2(dense, count, key); });
   }
-  std::unique_ptr<HotObject[]> objects(new HotObject[names.size()]);
-  std::vector<const HotObject*> list;
+  std::unique_ptr<ObjectPart[]> objects(new ObjectPart[names.size()]);
+  std::vector<const ObjectPart*> list;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    objects[i] = HotObject{&objects, nullptr, names[i]};
+    objects[i] = ObjectPart{&objects, nullptr, names[i]};
     list.push_back(&objects[i]);
   }
   const PointerList pointers{list.data()};

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Measure.h"
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 #include "platform/qt/AccessibilitySwitch.h"
-#include "platform/qt/FormWidget.h"
+#include "platform/qt/NativeFormWindow.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void ScreenReader::ReadTree() {
   // finds the topmost one.
   std::unordered_set<QAccessibleInterface*> found;
   const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
-  for (const TControl* control : dynamic_cast<qt_backend::FormWidget&>(window_).Form().Controls()) {
+  for (const TControl* control : dynamic_cast<qt_backend::NativeFormWindow&>(window_).Form().Controls()) {
     if (control->Windowed() || !control->Visible()) continue;
     const TRect bounds = control->BoundsRect();
     const QPoint point = origin + QPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);

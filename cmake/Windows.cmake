@@ -14,11 +14,11 @@ set(SATOVI_SUMMARY "Timers that multiply and count themselves")
 add_library(satovi_win32 STATIC
   src/platform/win32/AccessibleBase.cpp
   src/platform/win32/AccessibleForm.cpp
-  src/platform/win32/AccessibleGroup.cpp
-  src/platform/win32/CheckBoxWnd.cpp
+  src/platform/win32/AccessibleRunTimeGroup.cpp
+  src/platform/win32/NativeCheckBox.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp
-  src/platform/win32/FormWnd.cpp
+  src/platform/win32/NativeFormWindow.cpp
   src/platform/win32/GdiSurface.cpp
   src/platform/win32/TickPump.cpp
   src/platform/win32/Utf16.cpp

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/Application.h"
-#include "platform/CheckBox.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/CaseTables.inc, the tables of LowerCase (CaseMapping.cpp), from the Unicode
+"""Writes src/platform/objects/CaseTables.inc, the tables of LowerCase (CaseMapping.cpp), from the Unicode
 data of this Python's unicodedata module. Run it again after a Python with newer Unicode data; the
 version goes into the file."""
 import sys

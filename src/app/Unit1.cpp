@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FormAccessibility.h"
-#include "platform/RunTime.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/objects/RunTime.h"
 
 TForm1* Form1 = nullptr;
 

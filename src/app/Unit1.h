@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/timers/Timer.h"
 
 class TForm1 : public TForm {
  public:

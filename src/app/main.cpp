@@ -1,6 +1,6 @@
 #include "Unit1.h"
-#include "platform/Application.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/Program.h"
 
 // A test twin of the program is built with a small timer capacity, so that it meets the refusal of
 // a further timer within seconds.
@@ -16,4 +16,4 @@ void Entry() {
 }
 }  // namespace
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv, Entry, SATOVI_TIMER_CAPACITY); }
+int main(int argc, char* argv[]) { return RunProcess(argc, argv, Entry, SATOVI_TIMER_CAPACITY); }

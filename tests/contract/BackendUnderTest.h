@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Backend.h"
-#include "platform/CheckBox.h"
-#include "platform/Clock.h"
-#include "platform/Form.h"
+#include "platform/application/Application.h"
+#include "platform/application/Backend.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/timers/Clock.h"
+#include "platform/controls/Form.h"
 
 // The form's client area as painted, each pixel 0xRRGGBB; what was not painted keeps kUnpainted.
 struct Picture {

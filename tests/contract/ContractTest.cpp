@@ -11,10 +11,10 @@
 
 #include "BackendUnderTest.h"
 #include "app/Unit1.h"
-#include "platform/ErrorStorm.h"
-#include "platform/Exceptions.h"
-#include "platform/Label.h"
-#include "platform/RunTime.h"
+#include "platform/application/ErrorStorm.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Label.h"
+#include "platform/objects/RunTime.h"
 #include "support/Form1Probe.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "BackendUnderTest.h"
-#include "platform/ControlParent.h"
-#include "platform/qt/FormWidget.h"
+#include "platform/controls/ControlParent.h"
+#include "platform/qt/NativeFormWindow.h"
 #include "platform/qt/QtBackend.h"
 
 namespace {
@@ -160,9 +160,9 @@ class QtBackendUnderTest final : public BackendUnderTest {
   }
 
  private:
-  static qt_backend::FormWidget* Widget(TForm& form) { return static_cast<qt_backend::FormWidget*>(form.Window()); }
+  static qt_backend::NativeFormWindow* Widget(TForm& form) { return static_cast<qt_backend::NativeFormWindow*>(form.Window()); }
   static QCheckBox* BoxOf(TCheckBox& check_box) {
-    const auto boxes = static_cast<qt_backend::FormWidget*>(check_box.Parent()->Window())->findChildren<QCheckBox*>();
+    const auto boxes = static_cast<qt_backend::NativeFormWindow*>(check_box.Parent()->Window())->findChildren<QCheckBox*>();
     for (QCheckBox* box : boxes) {
       if (box->text().toStdString() == check_box.Caption()) return box;
     }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BackendUnderTest.h"
-#include "platform/ControlParent.h"
-#include "platform/win32/CheckBoxWnd.h"
+#include "platform/controls/ControlParent.h"
+#include "platform/win32/NativeCheckBox.h"
 #include "platform/win32/FontCache.h"
-#include "platform/win32/FormWnd.h"
+#include "platform/win32/NativeFormWindow.h"
 #include "platform/win32/GdiSurface.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
@@ -25,7 +25,7 @@ namespace {
 using win32_backend::Narrow;
 
 TRect ToTRect(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
-HWND HandleOf(TForm& form) { return static_cast<win32_backend::FormWnd*>(form.Window())->Handle(); }
+HWND HandleOf(TForm& form) { return static_cast<win32_backend::NativeFormWindow*>(form.Window())->Handle(); }
 std::string TextOf(HWND window) {
   wchar_t text[256] = {};
   GetWindowTextW(window, text, 256);
@@ -372,9 +372,9 @@ class Win32BackendUnderTest final : public BackendUnderTest {
 
  private:
   static HWND WidgetOf(TCheckBox& check_box) {
-    const HWND form = static_cast<win32_backend::FormWnd*>(check_box.Parent()->Window())->Handle();
+    const HWND form = static_cast<win32_backend::NativeFormWindow*>(check_box.Parent()->Window())->Handle();
     for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      const auto* widget = win32_backend::CheckBoxWnd::From(child);
+      const auto* widget = win32_backend::NativeCheckBox::From(child);
       if (widget != nullptr && &widget->CheckBox() == &check_box) return child;
     }
     ADD_FAILURE() << "no widget for the check box";

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

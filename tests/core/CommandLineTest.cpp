@@ -1,4 +1,4 @@
-#include "platform/CommandLine.h"
+#include "platform/application/CommandLine.h"
 
 #include <gtest/gtest.h>
 

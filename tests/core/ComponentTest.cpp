@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/CheckBox.h"
-#include "platform/PartPools.h"
-#include "platform/Control.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/NameIndex.h"
-#include "platform/RunTime.h"
-#include "platform/Timer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/PartPools.h"
+#include "platform/controls/Control.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/objects/NameIndex.h"
+#include "platform/objects/RunTime.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {
@@ -253,8 +253,8 @@ TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {
 TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
   // The pools outlive every component, so the sanitizer cannot see a part left in them: their live
   // counts must come back to where they started. Every class with a part of its own is among them.
-  const std::size_t hot_before = hot_parts::LiveCount();
-  const std::size_t cold_before = cold_parts::LiveCount();
+  const std::size_t objects_before = component_objects::LiveCount();
+  const std::size_t fields_before = component_fields::LiveCount();
   std::vector<std::string> log;
   struct Handler {
     void Tick(TObject*) {}
@@ -274,28 +274,28 @@ TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
     new TCheckBox(form);
     new Probe(form, "last", log);
     EXPECT_EQ(form->ComponentCount(), 15002);
-    EXPECT_GT(hot_parts::LiveCount(), hot_before + 20000);
+    EXPECT_GT(component_objects::LiveCount(), objects_before + 20000);
   }
   EXPECT_EQ(log, std::vector<std::string>{"last"});
-  EXPECT_EQ(hot_parts::LiveCount(), hot_before);
-  EXPECT_EQ(cold_parts::LiveCount(), cold_before);
+  EXPECT_EQ(component_objects::LiveCount(), objects_before);
+  EXPECT_EQ(component_fields::LiveCount(), fields_before);
 }
 
-// A class with a cold part of its own per N, each a kind of its own, holding a string so that a part
+// A class with a field part of its own per N, each a kind of its own, holding a string so that a part
 // destroyed as the wrong kind would show.
 template <int N>
 class TKindOf : public TComponent {
  public:
-  explicit TKindOf(TComponent* owner) : TComponent(owner, MakeCold<Cold>()) {
-    cold().text.assign("part of kind " + std::to_string(N) + ", long enough to live on the heap");
+  explicit TKindOf(TComponent* owner) : TComponent(owner, MakeFields<Fields>()) {
+    fields().text.assign("part of kind " + std::to_string(N) + ", long enough to live on the heap");
   }
-  std::string_view Text() const { return cold().text.view(); }
+  std::string_view Text() const { return fields().text.view(); }
 
  private:
-  struct Cold : TComponent::Cold {
+  struct Fields : TComponent::Fields {
     String text;
   };
-  Cold& cold() const { return static_cast<Cold&>(TComponent::cold()); }
+  Fields& fields() const { return static_cast<Fields&>(TComponent::fields()); }
 };
 
 template <int... N>

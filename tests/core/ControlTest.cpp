@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
+#include "platform/application/Backend.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
 #include "support/FakeBackend.h"
 
 namespace {

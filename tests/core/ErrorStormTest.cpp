@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ErrorStorm.h"
+#include "platform/application/ErrorStorm.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/FormAccessibility.h"
-#include "platform/PartPools.h"
-#include "platform/RunTime.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/objects/PartPools.h"
+#include "platform/objects/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
 
@@ -395,9 +395,9 @@ TEST(Form1ShutdownTest, ControlsGoFirstThenTimersNewestFirstEachStoppedBeforeItG
 }
 
 TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
-  // Components and their cold parts come from pools, which the sanitizer's leak check cannot see
+  // Components and their field parts come from pools, which the sanitizer's leak check cannot see
   // into, so the pools' own counts tell whether the form gave every part back.
-  const std::size_t hot_before = hot_parts::LiveCount(), cold_before = cold_parts::LiveCount();
+  const std::size_t objects_before = component_objects::LiveCount(), fields_before = component_fields::LiveCount();
   {
     FakeApp app;
     RandSeed() = 0;
@@ -414,8 +414,8 @@ TEST(Form1ShutdownTest, ThousandsOfTimersAndLabelsGoWithTheForm) {
     EXPECT_EQ(app.backend.quits, 1);
     Form1 = nullptr;
   }  // the application frees the form
-  EXPECT_EQ(hot_parts::LiveCount(), hot_before);
-  EXPECT_EQ(cold_parts::LiveCount(), cold_before);
+  EXPECT_EQ(component_objects::LiveCount(), objects_before);
+  EXPECT_EQ(component_fields::LiveCount(), fields_before);
 }
 
 }  // namespace

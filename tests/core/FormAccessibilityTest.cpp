@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
-#include "platform/Label.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/controls/Label.h"
 #include "support/FakeBackend.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
 #include "support/FakeBackend.h"
 
 namespace {

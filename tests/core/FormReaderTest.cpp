@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CheckBox.h"
-#include "platform/ComponentClass.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/FormReader.h"
-#include "platform/PropertyTable.h"
-#include "platform/Timer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/ComponentClass.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/layout/FormReader.h"
+#include "platform/layout/PropertyTable.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 // Broken layouts, every kind in one table, are in tests/faults/FormReaderFaultTest.cpp.

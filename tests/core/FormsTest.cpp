@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/Timer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

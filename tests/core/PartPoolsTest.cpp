@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/PartPools.h"
+#include "platform/objects/PartPools.h"
 #include "support/PageResidency.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST(PartPools, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
   std::vector<Part> parts;
   for (int i = 0; i < 3000; ++i) {
     const std::size_t size = sizes[i % 5];
-    parts.push_back({cold_parts::Allocate(size), size, static_cast<unsigned char>(i)});
+    parts.push_back({component_fields::Allocate(size), size, static_cast<unsigned char>(i)});
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(parts.back().address) % 8, 0u);
     Fill(parts.back());
   }
@@ -47,21 +47,21 @@ TEST(PartPools, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
   std::set<void*> freed_48;
   for (std::size_t i = 0; i < parts.size(); i += 2) {
     if (parts[i].size == 48) freed_48.insert(parts[i].address);
-    cold_parts::Free(parts[i].address, parts[i].size);
+    component_fields::Free(parts[i].address, parts[i].size);
   }
   std::vector<Part> kept;
   for (std::size_t i = 1; i < parts.size(); i += 2) kept.push_back(parts[i]);
   int reused = 0;
   for (int i = 0; i < 1000; ++i) {
     const std::size_t size = sizes[i % 5];
-    Part part{cold_parts::Allocate(size), size, static_cast<unsigned char>(200 + i % 50)};
+    Part part{component_fields::Allocate(size), size, static_cast<unsigned char>(200 + i % 50)};
     if (size == 48) reused += freed_48.count(part.address) > 0;
     Fill(part);
     kept.push_back(part);
   }
   for (const Part& part : kept) ASSERT_TRUE(Intact(part)) << part.size;
   EXPECT_EQ(reused, 200);
-  for (const Part& part : kept) cold_parts::Free(part.address, part.size);
+  for (const Part& part : kept) component_fields::Free(part.address, part.size);
 }
 
 // Both checks below look at pools as a fresh process has them: after other tests, a size's free
@@ -83,8 +83,8 @@ void InAFreshProcess(Check check) {
 TEST(PartPools, PartsMadeInARowLieInAddressOrder) {
   InAFreshProcess([] {
     std::string found = "ok";
-    for (auto [allocate, free, block] : {std::tuple{&cold_parts::Allocate, &cold_parts::Free, cold_parts::kBlockBytes},
-                                         std::tuple{&hot_parts::Allocate, &hot_parts::Free, hot_parts::kBlockBytes}}) {
+    for (auto [allocate, free, block] : {std::tuple{&component_fields::Allocate, &component_fields::Free, component_fields::kBlockBytes},
+                                         std::tuple{&component_objects::Allocate, &component_objects::Free, component_objects::kBlockBytes}}) {
       constexpr std::size_t kSize = 24;
       const std::size_t count = 2 * block / kSize;
       std::vector<char*> parts;
@@ -104,12 +104,12 @@ TEST(PartPools, AFreshBlockIsNotWrittenBeyondThePartsMade) {
   InAFreshProcess([] {
     constexpr std::size_t kSize = 248;
     const std::size_t page = PageSize();
-    char* first = static_cast<char*>(hot_parts::Allocate(kSize));
+    char* first = static_cast<char*>(component_objects::Allocate(kSize));
     const auto start = (reinterpret_cast<std::uintptr_t>(first) + kSize + 2 * page) & ~static_cast<std::uintptr_t>(page - 1);
-    const std::size_t pages = hot_parts::kBlockBytes / page - 4;
+    const std::size_t pages = component_objects::kBlockBytes / page - 4;
     const std::optional<std::size_t> touched = ResidentPages(reinterpret_cast<void*>(start), pages);
     if (!touched) return std::string("the pages' residency could not be read");
-    hot_parts::Free(first, kSize);
+    component_objects::Free(first, kSize);
     return *touched == 0 ? std::string("ok") : std::to_string(*touched) + " pages written";
   });
 }

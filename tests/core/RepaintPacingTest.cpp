@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/RepaintPacing.h"
+#include "platform/application/RepaintPacing.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/Exceptions.h"
-#include "platform/RunTime.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/objects/RunTime.h"
 
 namespace {
 

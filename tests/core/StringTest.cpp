@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/RunTime.h"
-#include "platform/String.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/objects/RunTime.h"
+#include "platform/objects/String.h"
+#include "platform/controls/Label.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

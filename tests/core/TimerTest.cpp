@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Timer.h"
-#include "platform/TimerService.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/timers/Timer.h"
+#include "platform/timers/TimerService.h"
 #include "support/FakeBackend.h"
 
 namespace {

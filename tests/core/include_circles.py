@@ -1,19 +1,30 @@
 #!/usr/bin/env python3
 """The largest circle of includes among the class layer's files, a header and its source counted
 as one file: fails when it holds more than the limit, naming its files. (A circle such as form,
-reader and the classes the reader makes means none of them can be built or read alone.)
-  include_circles.py FOLDER LIMIT"""
+reader and the classes the reader makes means none of them can be built or read alone.) The layer
+is FOLDER with its subfolders, but for those of the backends named after the limit; an include is
+found beside the file that makes it, or from FOLDER's parent (as "platform/timers/Timer.h").
+  include_circles.py FOLDER LIMIT [BACKEND_FOLDER...]"""
 import re
 import sys
 from pathlib import Path
 
-folder, limit = Path(sys.argv[1]), int(sys.argv[2])
+folder, limit = Path(sys.argv[1]).resolve(), int(sys.argv[2])
+backends = [folder / name for name in sys.argv[3:]]
+def in_layer(path):
+    return path.is_relative_to(folder) and not any(path.is_relative_to(b) for b in backends)
+def unit(path):
+    return path.relative_to(folder).with_suffix("").as_posix()
+
 edges = {}
-for path in list(folder.glob("*.h")) + list(folder.glob("*.cpp")):
-    targets = edges.setdefault(path.stem, set())
-    for name in re.findall(r'^#include "([^"/]+)\.h"', path.read_text(), re.M):
-        if name != path.stem and (folder / f"{name}.h").exists():
-            targets.add(name)
+for path in sorted(p for p in list(folder.rglob("*.h")) + list(folder.rglob("*.cpp")) if in_layer(p)):
+    targets = edges.setdefault(unit(path), set())
+    for name in re.findall(r'^#include "([^"]+\.h)"', path.read_text(), re.M):
+        for found in (path.parent / name, folder.parent / name):
+            if found.exists() and in_layer(found.resolve()):
+                if unit(found.resolve()) != unit(path):
+                    targets.add(unit(found.resolve()))
+                break
 
 # Tarjan's strongly connected components.
 index, low, stack, on_stack, circles = {}, {}, [], set(), []

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/qt/QtBackend.h"
 
 namespace {
@@ -48,4 +48,4 @@ void Entry() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return qt_backend::RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return qt_backend::RunProcess(argc, argv, Entry); }

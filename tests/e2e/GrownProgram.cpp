@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/Program.h"
 
 namespace {
 
@@ -28,5 +28,5 @@ void Entry() {
 int main(int argc, char* argv[]) {
   if (argc > 1) g_timers = std::atoi(argv[1]);
   // N is this twin's own argument: the program's command line would report it as ignored.
-  return RunProgram(argc > 0 ? 1 : 0, argv, Entry);
+  return RunProcess(argc > 0 ? 1 : 0, argv, Entry);
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/Program.h"
 
 namespace {
 
@@ -32,4 +32,4 @@ void Entry() {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return RunProgram(argc, argv, Entry); }
+int main(int argc, char* argv[]) { return RunProcess(argc, argv, Entry); }

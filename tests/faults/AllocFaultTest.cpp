@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/PartPools.h"
-#include "platform/RunTime.h"
+#include "platform/objects/PartPools.h"
+#include "platform/objects/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
 
@@ -52,7 +52,7 @@ void Arm(long k) {
 }
 void Disarm() { g_fail_at = 0; }
 
-// Components and their cold parts come from pools that go to operator new only for a fresh block,
+// Components and their field parts come from pools that go to operator new only for a fresh block,
 // so with parts to spare a handler's components would never meet a failure. While one of these
 // lives, neither pool has a free part of any size: each size is taken until the pool has to ask for
 // a block, which is refused. The parts taken are chained through their own first bytes, since
@@ -96,7 +96,7 @@ class EmptiedPools {
     std::array<void*, 64> heads{};
   };
   static std::size_t SizeOf(std::size_t i) { return 8 * (i + 1); }
-  std::array<Pool, 2> pools_{Pool{cold_parts::Allocate, cold_parts::Free}, Pool{hot_parts::Allocate, hot_parts::Free}};
+  std::array<Pool, 2> pools_{Pool{component_fields::Allocate, component_fields::Free}, Pool{component_objects::Allocate, component_objects::Free}};
 };
 
 template <class T>
@@ -128,7 +128,7 @@ class OneHandler {
   }
 
   // Runs the one handler with the k-th allocation failing; false when it made fewer. The pools
-  // start empty, so that every component and cold part the handler makes is one of the allocations.
+  // start empty, so that every component and field part the handler makes is one of the allocations.
   bool StepFailingAt(long k) {
     const EmptiedPools emptied;
     Arm(k);
@@ -204,8 +204,8 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
       const Timer1Left left = ReadTimer1Left(*Form1, before);
       ASSERT_NE(left, Timer1Left::WholeTick) << "the handler failed but its whole tick is done";
       seen.insert(left);
-      if (g_failed_size == cold_parts::kBlockBytes || g_failed_size == hot_parts::kBlockBytes) {
-        (g_failed_size == cold_parts::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
+      if (g_failed_size == component_fields::kBlockBytes || g_failed_size == component_objects::kBlockBytes) {
+        (g_failed_size == component_fields::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
         EXPECT_EQ(left, Timer1Left::StatusAndCount) << "only making the timer takes a pool's block";
       }
       ASSERT_EQ(run.app.backend.boxes.size(), 1u);
@@ -232,7 +232,7 @@ TEST(FailureInTimer1Timer, EachFailedAllocationLeavesTheEarlierStepsAndTheNextTi
     EXPECT_TRUE(seen.count(left)) << "no failure left state " << static_cast<int>(left);
   }
   EXPECT_FALSE(seen.count(Timer1Left::IdleTimer)) << "starting a timer failed for want of memory";
-  EXPECT_TRUE(cold_part_refused) << "the new timer's cold part never met a failure";
+  EXPECT_TRUE(cold_part_refused) << "the new timer's field part never met a failure";
   EXPECT_TRUE(hot_part_refused) << "the new timer itself never met a failure";
 }
 
@@ -291,8 +291,8 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
       const int components = Form1->ComponentCount();
       const bool failed = run.StepFailingAt(k);
       const LabelOutcome first = CheckFirstTick(*Form1, components, name);
-      if (failed && (g_failed_size == cold_parts::kBlockBytes || g_failed_size == hot_parts::kBlockBytes)) {
-        (g_failed_size == cold_parts::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
+      if (failed && (g_failed_size == component_fields::kBlockBytes || g_failed_size == component_objects::kBlockBytes)) {
+        (g_failed_size == component_fields::kBlockBytes ? cold_part_refused : hot_part_refused) = true;
         EXPECT_FALSE(first.created) << "only making the label takes a pool's block";
       }
       if (!failed) {
@@ -334,7 +334,7 @@ TEST(FailureInSpawnedTimerTimer, EachFailedAllocationLeavesTheEarlierStepsAndThe
   }
   EXPECT_GT(unnamed_cases, 0);
   EXPECT_GT(named_cases, 0);
-  EXPECT_TRUE(cold_part_refused) << "the new label's cold part never met a failure";
+  EXPECT_TRUE(cold_part_refused) << "the new label's field part never met a failure";
   EXPECT_TRUE(hot_part_refused) << "the new label itself never met a failure";
 }
 

@@ -17,8 +17,8 @@
 #include "OffscreenProgram.h"
 #include "Watchdog.h"
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/ErrorStorm.h"
+#include "platform/application/Application.h"
+#include "platform/application/ErrorStorm.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 #include "support/OpenBoxes.h"
@@ -137,7 +137,7 @@ void Probe() {
   g_storm.count_at_close = TForm1Probe::TimerCount(*Form1);
   g_storm.status_at_close = Form1->Label1->Caption();
   // The close request, as from the window's close box.
-  static_cast<qt_backend::FormWidget*>(Form1->Window())->close();
+  static_cast<qt_backend::NativeFormWindow*>(Form1->Window())->close();
 }
 
 void StormEntry() {

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/FormReader.h"
-#include "platform/Timer.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/layout/FormReader.h"
+#include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "OffscreenProgram.h"
 #include "Watchdog.h"
 #include "app/Unit1.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <cstddef>
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/qt/QtBackend.h"
 
 // Runs a program's entry as its process would, on the real Qt backend and the offscreen platform;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/RunTime.h"
+#include "platform/objects/RunTime.h"
 #include "support/FakeBackend.h"
 #include "support/Form1Probe.h"
 

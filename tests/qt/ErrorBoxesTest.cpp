@@ -12,8 +12,8 @@
 #include <new>
 
 #include "QtFormFixture.h"
-#include "platform/ErrorStorm.h"
-#include "platform/Exceptions.h"
+#include "platform/application/ErrorStorm.h"
+#include "platform/objects/Exceptions.h"
 #include "platform/qt/ErrorBoxes.h"
 #include "support/OpenBoxes.h"
 

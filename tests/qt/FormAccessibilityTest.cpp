@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "QtFormFixture.h"
-#include "platform/FormAccessibility.h"
-#include "platform/Label.h"
-#include "platform/qt/AccessibleLabelGroup.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/controls/Label.h"
+#include "platform/qt/AccessibleRunTimeGroup.h"
 #include "platform/qt/FormAnnouncer.h"
 
 namespace {

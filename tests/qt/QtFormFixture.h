@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/RunTime.h"
-#include "platform/qt/FormWidget.h"
+#include "platform/application/Application.h"
+#include "platform/objects/RunTime.h"
+#include "platform/qt/NativeFormWindow.h"
 #include "platform/qt/QtBackend.h"
 #include "support/Form1Probe.h"
 #include "support/ManualClock.h"
@@ -32,7 +32,7 @@ class QtFormFixture : public ::testing::Test {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
   }
 
-  qt_backend::FormWidget* Widget() const { return static_cast<qt_backend::FormWidget*>(Form1->Window()); }
+  qt_backend::NativeFormWindow* Widget() const { return static_cast<qt_backend::NativeFormWindow*>(Form1->Window()); }
 
   qt_backend::QtBackend backend;
   ClockType clock;

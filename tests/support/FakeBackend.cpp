@@ -8,7 +8,7 @@ std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   return window;
 }
 
-std::unique_ptr<ControlWidget> FakeBackend::CreateCheckBox(TCheckBox&, FormWindow&) {
+std::unique_ptr<CheckBoxWidget> FakeBackend::CreateCheckBox(TCheckBox&, FormWindow&) {
   auto widget = std::make_unique<Widget>();
   last_widget = widget.get();
   return widget;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Backend.h"
+#include "platform/application/Application.h"
+#include "platform/application/Backend.h"
 #include "support/ManualClock.h"
 
 // A backend without a display: windows record what they were asked to show and repaint, text is
@@ -84,7 +84,7 @@ class FakeBackend : public Backend {
     }
     TSize TextExtent(const TFont&, std::string_view text) override { return {static_cast<std::int32_t>(text.size()) * 7, 13}; }
   };
-  struct Widget : ControlWidget {
+  struct Widget : CheckBoxWidget {
     TRect bounds;
     std::string caption;
     bool visible = false;
@@ -115,7 +115,7 @@ class FakeBackend : public Backend {
   std::chrono::nanoseconds ThreadTime() override { return thread_time; }
   std::chrono::nanoseconds SteadyTime() override { return steady_time; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
-  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
+  std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     if (boxes_to_refuse > 0) {
       --boxes_to_refuse;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/timers/Clock.h"
 
 // A clock that moves only when told to, for tests.
 class ManualClock final : public Clock {

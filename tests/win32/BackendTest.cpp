@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/CheckBox.h"
-#include "platform/win32/CheckBoxWnd.h"
+#include "platform/application/Application.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/win32/NativeCheckBox.h"
 #include "platform/win32/FontCache.h"
-#include "platform/win32/FormWnd.h"
+#include "platform/win32/NativeFormWindow.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Backend.h"
 #include "support/ManualClock.h"
@@ -163,7 +163,7 @@ class FormWindowTest : public ::testing::Test {
  protected:
   FormWindowTest() : application(backend, clock, "satovi.exe") {
     application.CreateForm(Form1);
-    window = static_cast<win32_backend::FormWnd*>(Form1->Window());
+    window = static_cast<win32_backend::NativeFormWindow*>(Form1->Window());
   }
   ~FormWindowTest() override { Form1 = nullptr; }
 
@@ -180,7 +180,7 @@ class FormWindowTest : public ::testing::Test {
   win32_backend::Win32Backend backend;
   ManualClock clock;
   TApplication application;
-  win32_backend::FormWnd* window = nullptr;
+  win32_backend::NativeFormWindow* window = nullptr;
 };
 
 // Where it opens, painting, what a change repaints and closing are the contract's (tests/contract).
@@ -253,7 +253,7 @@ TEST_F(FormWindowTest, ADensityChangeBothWaysFollowsTheTextHeight) {
 // The widget window of a check box of the form.
 HWND WidgetOf(HWND form, const TCheckBox& check_box) {
   for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    const auto* widget = win32_backend::CheckBoxWnd::From(child);
+    const auto* widget = win32_backend::NativeCheckBox::From(child);
     if (widget != nullptr && &widget->CheckBox() == &check_box) return child;
   }
   return nullptr;

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/CheckBox.h"
-#include "platform/Exceptions.h"
-#include "platform/Program.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/objects/Exceptions.h"
+#include "platform/application/Program.h"
+#include "platform/timers/Timer.h"
 
 namespace {
 
@@ -43,5 +43,5 @@ void Entry() {
 int main(int argc, char* argv[]) {
   if (argc > 1) g_seconds = std::atoi(argv[1]);
   // SECONDS is this twin's own argument: the program's command line would report it as ignored.
-  return RunProgram(argc > 0 ? 1 : 0, argv, Entry);
+  return RunProcess(argc > 0 ? 1 : 0, argv, Entry);
 }

@@ -8,8 +8,8 @@
 
 #include "FontCache.h"
 #include "ToQString.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 namespace {

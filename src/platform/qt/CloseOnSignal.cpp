@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Form.h"
 
 namespace qt_backend {
 namespace {

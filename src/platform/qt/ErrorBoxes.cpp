@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 
 #include "ToQString.h"
-#include "platform/ErrorStorm.h"
+#include "platform/application/ErrorStorm.h"
 
 namespace qt_backend {
 namespace {

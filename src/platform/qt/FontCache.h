@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <deque>
 
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace qt_backend {
 

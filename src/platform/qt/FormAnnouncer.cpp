@@ -2,17 +2,17 @@
 
 #include <QWidget>
 
-#include "AccessibleFormWindow.h"
-#include "AccessibleLabelGroup.h"
+#include "AccessibleForm.h"
+#include "AccessibleRunTimeGroup.h"
 #include "ToQString.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace qt_backend {
 
 FormAnnouncer::FormAnnouncer(QWidget& window, const TForm& form, AccessibilitySwitch& desktop)
     : window_(window), form_(form), desktop_(desktop) {
-  AccessibleFormWindow::Install();
+  AccessibleForm::Install();
   QAccessible::installActivationObserver(this);
   desktop_.AddObserver(this);
   Follow();
@@ -42,7 +42,7 @@ void FormAnnouncer::Follow() {
 }
 
 void FormAnnouncer::Announce() {
-  auto* form = dynamic_cast<AccessibleFormWindow*>(QAccessible::queryAccessibleInterface(&window_));
+  auto* form = dynamic_cast<AccessibleForm*>(QAccessible::queryAccessibleInterface(&window_));
   if (form == nullptr || !announcements_) return;
   const FormAnnouncements::Changes changes = announcements_->Take();
   for (const FormAnnouncements::CaptionChange& change : changes.captions) {
@@ -53,7 +53,7 @@ void FormAnnouncer::Announce() {
     QAccessible::updateAccessibility(&text_changed);
   }
   if (changes.group_renamed) {
-    if (AccessibleLabelGroup* labels = form->Labels()) {
+    if (AccessibleRunTimeGroup* labels = form->Labels()) {
       QAccessibleEvent name_changed(labels, QAccessible::NameChanged);
       QAccessible::updateAccessibility(&name_changed);
     }

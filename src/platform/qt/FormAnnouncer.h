@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "AccessibilitySwitch.h"
-#include "platform/FormAccessibility.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 class QWidget;
 class TControl;

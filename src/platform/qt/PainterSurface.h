@@ -6,7 +6,7 @@
 
 #include "CaptionImages.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace qt_backend {
 

@@ -13,18 +13,18 @@
 #include <cstdio>
 #include <ctime>
 
-#include "CheckBoxWidget.h"
+#include "NativeCheckBox.h"
 #include "CloseOnSignal.h"
 #include "Display.h"
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 #include "PlatformFailureExit.h"
 #include "ResourceLimits.h"
 #include "TickPump.h"
 #include "ToQString.h"
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
-#include "platform/Form.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/CommandLine.h"
+#include "platform/controls/Form.h"
+#include "platform/application/Program.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
 // something refers to it.
@@ -43,7 +43,7 @@ std::chrono::nanoseconds QtBackend::ThreadTime() {
 
 std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   if (!frame_) frame_ = QueryFrameExtents();
-  auto window = std::make_unique<FormWidget>(form, fonts_, *frame_, accessibility_);
+  auto window = std::make_unique<NativeFormWindow>(form, fonts_, *frame_, accessibility_);
   // Where a desktop labels a window by its icon name (a minimised window, a task list), it shows
   // the application's title, as the program's taskbar button does.
   if (Application != nullptr) window->setWindowIconText(ToQString(Application->Title()));
@@ -58,14 +58,14 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   return window;
 }
 
-std::unique_ptr<ControlWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWidget>(check_box, static_cast<FormWidget*>(&parent));
+std::unique_ptr<CheckBoxWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
+  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow*>(&parent));
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main form's window, so that boxes still open when it goes are freed with it.
   TForm* main_form = Application != nullptr ? Application->MainForm() : nullptr;
-  boxes_.Show(main_form != nullptr ? static_cast<FormWidget*>(main_form->Window()) : nullptr, title, text);
+  boxes_.Show(main_form != nullptr ? static_cast<NativeFormWindow*>(main_form->Window()) : nullptr, title, text);
 }
 
 void QtBackend::ShowFatalErrorBox(std::string_view title, std::string_view text) {
@@ -110,7 +110,7 @@ std::string ExecutableName() {
 
 }  // namespace
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   // Standard error may be a pipe whose reader has ended: what is written there is lost, and the
   // program goes on rather than being killed by its first line.
   std::signal(SIGPIPE, SIG_IGN);
@@ -175,6 +175,6 @@ int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capaci
 
 }  // namespace qt_backend
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
-  return qt_backend::RunProgram(argc, argv, entry, timer_capacity);
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+  return qt_backend::RunProcess(argc, argv, entry, timer_capacity);
 }

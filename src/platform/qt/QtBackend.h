@@ -6,17 +6,17 @@
 #include "AccessibilitySwitch.h"
 #include "DestroyWatcher.h"
 #include "ErrorBoxes.h"
-#include "FormWidget.h"
+#include "NativeFormWindow.h"
 #include "FrameExtents.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
-#include "platform/TimerService.h"
+#include "platform/application/Backend.h"
+#include "platform/timers/TimerService.h"
 
 class QApplication;
 
 namespace qt_backend {
 
-class FormWidget;
+class NativeFormWindow;
 class TickPump;
 
 // The class layer's windows, widgets, boxes and message loop on Qt Widgets. Needs a QApplication.
@@ -32,7 +32,7 @@ class QtBackend final : public Backend {
   ErrorBoxes& Boxes() { return boxes_; }
   AccessibilitySwitch& Accessibility() { return accessibility_; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
-  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
+  std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   void ShowFatalErrorBox(std::string_view title, std::string_view text) override;
   void RunLoop(TApplication& application) override;
@@ -58,6 +58,6 @@ void ConfigureQt(QApplication& app);
 
 // The whole process of a program on this layer: Qt, the application object, the entry, the
 // last-resort error box, the exit code.
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity = TimerService::kDefaultCapacity);
 
 }  // namespace qt_backend

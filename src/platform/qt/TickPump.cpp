@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <algorithm>
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 namespace qt_backend {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 
-#include "platform/AccessibleRole.h"
+#include "platform/accessibility/AccessibleRole.h"
 
 namespace qt_backend {
 

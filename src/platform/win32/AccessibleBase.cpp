@@ -1,8 +1,8 @@
 #include "AccessibleBase.h"
 
-#include "FormWnd.h"
+#include "NativeFormWindow.h"
 #include "Utf16.h"
-#include "platform/Control.h"
+#include "platform/controls/Control.h"
 
 namespace win32_backend {
 

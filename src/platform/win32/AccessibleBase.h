@@ -9,7 +9,7 @@ class TControl;
 
 namespace win32_backend {
 
-class FormWnd;
+class NativeFormWindow;
 
 // What the form's accessible objects share: COM's reference count and interfaces, the parts of
 // IAccessible that a window of painted texts has nothing for, and the window they read, which
@@ -17,7 +17,7 @@ class FormWnd;
 // of CHILDID_SELF means the object itself, any other one of its simple elements.
 class AccessibleBase : public IAccessible {
  public:
-  explicit AccessibleBase(FormWnd* window) : window_(window) {}
+  explicit AccessibleBase(NativeFormWindow* window) : window_(window) {}
   virtual ~AccessibleBase() = default;
   AccessibleBase(const AccessibleBase&) = delete;
   AccessibleBase& operator=(const AccessibleBase&) = delete;
@@ -49,14 +49,14 @@ class AccessibleBase : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
  protected:
-  FormWnd* Window() const { return window_; }
+  NativeFormWindow* Window() const { return window_; }
   // A windowless control's place on the screen, and the text a reader gets as a BSTR.
   HRESULT LocationOf(const TControl& control, long* left, long* top, long* width, long* height) const;
   static HRESULT ToBstr(std::string_view text, BSTR* out);
   static bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
  private:
-  FormWnd* window_;
+  NativeFormWindow* window_;
   LONG references_ = 1;
 };
 

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "AccessibleGroup.h"
-#include "CheckBoxWnd.h"
-#include "FormWnd.h"
+#include "AccessibleRunTimeGroup.h"
+#include "NativeCheckBox.h"
+#include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 namespace win32_backend {
 
-AccessibleForm::AccessibleForm(FormWnd* window) : AccessibleBase(window) {
+AccessibleForm::AccessibleForm(NativeFormWindow* window) : AccessibleBase(window) {
   if (!FormAccessibility::Of(window->Form()).run_time_group.empty()) {
-    group_ = new AccessibleGroup(window);
+    group_ = new AccessibleRunTimeGroup(window);
     group_->SetParent(this);
   }
 }

@@ -4,21 +4,21 @@
 #include <vector>
 
 #include "AccessibleBase.h"
-#include "platform/FormAccessibility.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 class TControl;
 
 namespace win32_backend {
 
-class AccessibleGroup;
+class AccessibleRunTimeGroup;
 
 // What the form's window answers WM_GETOBJECT with for its client area: the form, whose children
 // are its windowed controls as their own standard objects (a check box is the system's), its
 // windowless controls outside the group as simple elements in the roles the form class gives them
-// (Label1 the status bar), and the group of the controls made at run time (AccessibleGroup).
+// (Label1 the status bar), and the group of the controls made at run time (AccessibleRunTimeGroup).
 class AccessibleForm final : public AccessibleBase {
  public:
-  explicit AccessibleForm(FormWnd* window);
+  explicit AccessibleForm(NativeFormWindow* window);
   ~AccessibleForm() override;
 
   void Disconnect() override;
@@ -51,7 +51,7 @@ class AccessibleForm final : public AccessibleBase {
   bool ChildOf(const VARIANT& id, Child* child) const;
   static HRESULT ObjectOf(HWND window, IDispatch** object);
 
-  AccessibleGroup* group_ = nullptr;  // one reference held here
+  AccessibleRunTimeGroup* group_ = nullptr;  // one reference held here
   std::optional<FormAnnouncements> announcements_;
 };
 

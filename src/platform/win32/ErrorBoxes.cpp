@@ -3,7 +3,7 @@
 #include <new>
 
 #include "Utf16.h"
-#include "platform/ErrorStorm.h"
+#include "platform/application/ErrorStorm.h"
 
 namespace win32_backend {
 namespace {

@@ -15,7 +15,7 @@ namespace win32_backend {
 //
 // Each box is owned by the newest box there is, the first one by the main form, whatever window
 // is active. The first box leaves the form enabled (the form enables itself again whenever a box
-// disables it, FormWnd), and the form drops its input while a box is open: a disabled window would
+// disables it, NativeFormWindow), and the form drops its input while a box is open: a disabled window would
 // not get the window manager's close request, and closing the main form must always end the
 // program. Its quit message then ends every box's loop in turn.
 //

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace win32_backend {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace win32_backend {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 namespace win32_backend {
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
-#include "platform/AccessibleRole.h"
+#include "platform/accessibility/AccessibleRole.h"
 
 namespace win32_backend {
 

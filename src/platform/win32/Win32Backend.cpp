@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <string>
 
-#include "CheckBoxWnd.h"
-#include "FormWnd.h"
+#include "NativeCheckBox.h"
+#include "NativeFormWindow.h"
 #include "TickPump.h"
 #include "Utf16.h"
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
-#include "platform/Form.h"
-#include "platform/FormAccessibility.h"
-#include "platform/Program.h"
+#include "platform/application/Application.h"
+#include "platform/application/CommandLine.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
+#include "platform/application/Program.h"
 
 namespace win32_backend {
 namespace {
@@ -128,17 +128,17 @@ std::chrono::nanoseconds Win32Backend::ThreadTime() {
 }
 
 std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
-  return std::make_unique<FormWnd>(form, fonts_, boxes_);
+  return std::make_unique<NativeFormWindow>(form, fonts_, boxes_);
 }
 
-std::unique_ptr<ControlWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<CheckBoxWnd>(check_box, static_cast<FormWnd&>(parent).Handle(), fonts_);
+std::unique_ptr<CheckBoxWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
+  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow&>(parent).Handle(), fonts_);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   // Over the main form, whose input it blocks until it is answered.
   TForm* main_form = Application != nullptr ? Application->MainForm() : nullptr;
-  auto* window = main_form != nullptr ? static_cast<FormWnd*>(main_form->Window()) : nullptr;
+  auto* window = main_form != nullptr ? static_cast<NativeFormWindow*>(main_form->Window()) : nullptr;
   boxes_.Show(window != nullptr ? window->Handle() : nullptr, title, text);
 }
 
@@ -149,11 +149,11 @@ void Win32Backend::ShowFatalErrorBox(std::string_view title, std::string_view te
 namespace {
 
 // The window of the program's form that a window belongs to, if any.
-FormWnd* FormOf(const TApplication& application, HWND window) {
+NativeFormWindow* FormOf(const TApplication& application, HWND window) {
   if (window == nullptr) return nullptr;
   const HWND root = GetAncestor(window, GA_ROOT);
   for (TForm* form : application.Forms()) {
-    auto* form_window = static_cast<FormWnd*>(form->Window());
+    auto* form_window = static_cast<NativeFormWindow*>(form->Window());
     if (form_window != nullptr && form_window->Handle() == root) return form_window;
   }
   return nullptr;
@@ -174,7 +174,7 @@ void Win32Backend::RunLoop(TApplication& application) {
       }
       // The dialog keyboard on the form the message is for: Tab and Shift+Tab among its controls
       // (Space is the check box's own).
-      if (FormWnd* form = FormOf(application, message.hwnd); form != nullptr && IsDialogMessageW(form->Handle(), &message)) {
+      if (NativeFormWindow* form = FormOf(application, message.hwnd); form != nullptr && IsDialogMessageW(form->Handle(), &message)) {
         continue;
       }
       TranslateMessage(&message);
@@ -195,7 +195,7 @@ void Win32Backend::Quit() {
 
 }  // namespace win32_backend
 
-int RunProgram(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
+int RunProcess(int argc, char* argv[], void (*entry)(), std::size_t timer_capacity) {
   {
     win32_backend::WindowsOutput output;
     if (const std::optional<int> code = HandleCommandLine(argc, argv, output)) return *code;

@@ -4,7 +4,7 @@
 
 #include "ErrorBoxes.h"
 #include "FontCache.h"
-#include "platform/Backend.h"
+#include "platform/application/Backend.h"
 
 namespace win32_backend {
 
@@ -19,7 +19,7 @@ class Win32Backend final : public Backend {
   TextMetrics& Metrics() override { return fonts_; }
   std::chrono::nanoseconds ThreadTime() override;
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
-  std::unique_ptr<ControlWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
+  std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   void ShowFatalErrorBox(std::string_view title, std::string_view text) override;
   void RunLoop(TApplication& application) override;

@@ -1,0 +1,130 @@
+#include "AccessibleRunTimeGroup.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "AccessibleForm.h"
+#include "AccessiblePaintedControl.h"
+#include "ToQString.h"
+#include "ToQtRole.h"
+#include "platform/controls/Form.h"
+#include "platform/accessibility/FormAccessibility.h"
+
+namespace qt_backend {
+
+AccessibleRunTimeGroup::AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form)
+    : form_window_(form_window), window_(window), form_(form) {}
+
+AccessibleRunTimeGroup::~AccessibleRunTimeGroup() {
+  for (const auto& [control, id] : labels_) QAccessible::deleteAccessibleInterface(id);
+}
+
+QWindow* AccessibleRunTimeGroup::window() const { return form_window_.window(); }
+
+QAccessibleInterface* AccessibleRunTimeGroup::parent() const { return &form_window_; }
+
+QAccessibleInterface* AccessibleRunTimeGroup::childAt(int x, int y) const {
+  // The topmost control there, when it is one of the group's: where the status line lies over a
+  // label, the hit test finds the status line, from the window.
+  const QPoint local = window_.mapFromGlobal(QPoint(x, y));
+  std::size_t position = 0;
+  const TControl* control = form_window_.Accessibility().PaintedControlAt(form_, local.x(), local.y(), &position);
+  return control != nullptr && form_window_.Accessibility().InRunTimeGroup(form_, *control) ? Label(*control, position)
+                                                                                          : nullptr;
+}
+
+QString AccessibleRunTimeGroup::Name() const {
+  name_ = ToQString(form_window_.Accessibility().GroupName(form_));
+  name_read_.start();
+  return name_;
+}
+
+QString AccessibleRunTimeGroup::TextName() const {
+  // A reader reading the text asks for it a character or a line at a time, within a few
+  // milliseconds; the count it reads may be that much older.
+  constexpr qint64 kReadAgainAfterMs = 50;
+  return name_read_.isValid() && name_read_.elapsed() < kReadAgainAfterMs ? name_ : Name();
+}
+
+void* AccessibleRunTimeGroup::interface_cast(QAccessible::InterfaceType type) {
+  return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+}
+
+QString AccessibleRunTimeGroup::text(int start, int end) const {
+  const QString name = TextName();
+  start = std::clamp(start, 0, static_cast<int>(name.size()));
+  end = std::clamp(end, start, static_cast<int>(name.size()));
+  return name.mid(start, end - start);
+}
+
+QRect AccessibleRunTimeGroup::characterRect(int offset) const {
+  const QString name = TextName();
+  if (offset < 0 || offset >= name.size()) return {};
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  return QRect(whole.left() + metrics.horizontalAdvance(name.left(offset)), whole.top(),
+               metrics.horizontalAdvance(name.at(offset)), metrics.height());
+}
+
+int AccessibleRunTimeGroup::offsetAtPoint(const QPoint& point) const {
+  const QString name = TextName();
+  const QFontMetrics metrics(window_.font());
+  const QRect whole = rect();
+  if (point.y() < whole.top() || point.y() >= whole.top() + metrics.height()) return -1;
+  for (int offset = 0, x = whole.left(); offset < name.size(); ++offset) {
+    const int width = metrics.horizontalAdvance(name.at(offset));
+    if (point.x() >= x && point.x() < x + width) return offset;
+    x += width;
+  }
+  return -1;
+}
+
+QString AccessibleRunTimeGroup::attributes(int /*offset*/, int* start, int* end) const {
+  *start = 0;
+  *end = characterCount();
+  return QStringLiteral("language:") + ToQString(form_window_.Accessibility().Words().language) + u';';
+}
+
+QString AccessibleRunTimeGroup::text(QAccessible::Text kind) const {
+  switch (kind) {
+    case QAccessible::Name:
+      return Name();
+    case QAccessible::Description:
+      return ToQString(form_window_.Accessibility().GroupDescription());
+    default:
+      return {};
+  }
+}
+
+QAccessible::Role AccessibleRunTimeGroup::role() const { return ToQtRole(AccessibleRole::Panel); }
+
+QRect AccessibleRunTimeGroup::rect() const {
+  const TRect bounds = form_window_.Accessibility().GroupBounds(form_);
+  if (bounds.Empty()) return {};
+  const QPoint origin = window_.mapToGlobal(QPoint(0, 0));
+  const auto clamp = [](std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); };
+  return QRect(clamp(std::int64_t{origin.x()} + bounds.left), clamp(std::int64_t{origin.y()} + bounds.top),
+               clamp(std::int64_t{bounds.right} - bounds.left), clamp(std::int64_t{bounds.bottom} - bounds.top));
+}
+
+QAccessible::State AccessibleRunTimeGroup::state() const {
+  QAccessible::State state;
+  state.invisible = !window_.isVisible();
+  state.readOnly = true;
+  return state;
+}
+
+QAccessibleInterface* AccessibleRunTimeGroup::Label(const TControl& control, std::size_t position) const {
+  auto [entry, made] = labels_.try_emplace(&control, 0);
+  if (made) {
+    entry->second = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
+        *const_cast<AccessibleRunTimeGroup*>(this), window_, form_, control, position,
+        ToQtRole(form_window_.Accessibility().RoleOf(control))));
+  }
+  return QAccessible::accessibleInterface(entry->second);
+}
+
+}  // namespace qt_backend

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QElapsedTimer>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+class QWidget;
+class TControl;
+class TForm;
+
+namespace qt_backend {
+
+class AccessibleForm;
+
+// The windowless controls that the form's program makes at run time, as one panel among the
+// form's children that a reader reads as one object: its name says how many there are and what
+// they show (FormAccessibility::GroupName), and it lists no children, so that what a screen
+// reader walks to review the window (Orca's flat review walks every child and asks each for its
+// text and place) stays a handful of objects however many labels there are. Each label is still
+// found by its place: a hit test on the window or the panel answers with the topmost label there,
+// whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
+class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
+ public:
+  AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form);
+  ~AccessibleRunTimeGroup() override;
+  AccessibleRunTimeGroup(const AccessibleRunTimeGroup&) = delete;
+  AccessibleRunTimeGroup& operator=(const AccessibleRunTimeGroup&) = delete;
+
+  bool isValid() const override { return true; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* parent() const override;
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+  QAccessibleInterface* childAt(int x, int y) const override;
+  QString text(QAccessible::Text kind) const override;
+  void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override;
+  QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  // QAccessibleTextInterface: its name as a text, in the language of the words a reader is given
+  // (which a reader picks its voice by), on one line at the group's top left.
+  void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int /*start*/, int /*end*/) override {}
+  void removeSelection(int /*index*/) override {}
+  void setSelection(int /*index*/, int /*start*/, int /*end*/) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*position*/) override {}
+  QString text(int start, int end) const override;
+  int characterCount() const override { return static_cast<int>(TextName().size()); }
+  QRect characterRect(int offset) const override;
+  int offsetAtPoint(const QPoint& point) const override;
+  void scrollToSubstring(int /*start*/, int /*end*/) override {}
+  QString attributes(int offset, int* start, int* end) const override;
+
+  // The name a reader reads, with the group's summary.
+  QString Name() const;
+  // The interface of the label at that position in the form's list.
+  QAccessibleInterface* Label(const TControl& control, std::size_t position) const;
+
+ private:
+  // The name, read again only when the last reading is older than a reader's run of requests.
+  QString TextName() const;
+
+  AccessibleForm& form_window_;
+  QWidget& window_;
+  const TForm& form_;
+  mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;
+  // The name reads every label: a reader's requests for its text in one go share one reading.
+  mutable QString name_;
+  mutable QElapsedTimer name_read_;
+};
+
+}  // namespace qt_backend
