@@ -34,14 +34,6 @@ class Contract : public ::testing::Test {
     ut->CheckNothingLeft();
   }
 
-  static TLabel* AddLabel(const char* caption, int left, int top) {
-    auto* label = new TLabel(Form1);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetParent(Form1);
-    return label;
-  }
   // n ticks of Timer1, each followed by a tick of every spawned timer, as the loop delivers them.
   static void Tick(int n) {
     for (int i = 0; i < n; ++i) {

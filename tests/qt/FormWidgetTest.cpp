@@ -15,15 +15,6 @@ namespace {
 
 using QtFormTest = QtFormFixture<ManualClock>;
 
-TLabel* AddLabel(const char* caption, int left, int top) {
-  auto* label = new TLabel(Form1);
-  label->SetCaption(caption);
-  label->SetLeft(left);
-  label->SetTop(top);
-  label->SetParent(Form1);
-  return label;
-}
-
 TEST_F(QtFormTest, LabelsTakeTheSizeOfTheirCaptionInTheRealFont) {
   const QFont form_font = qt_backend::FontCache::ToQFont(Form1->Font());
   EXPECT_EQ(QFontInfo(form_font).family(), "DejaVu Sans");

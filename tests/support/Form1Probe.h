@@ -17,6 +17,16 @@ inline TLabel* TickLabel(const TForm1& form, std::int32_t tag) {
   return dynamic_cast<TLabel*>(form.FindComponent("MojaLabela" + std::to_string(tag)));
 }
 
+// A label of Form1's own with that caption at that place, as a tick adds one.
+inline TLabel* AddLabel(const char* caption, int left, int top) {
+  auto* label = new TLabel(Form1);
+  label->SetCaption(caption);
+  label->SetLeft(left);
+  label->SetTop(top);
+  label->SetParent(Form1);
+  return label;
+}
+
 // The status line as Timer1Timer writes it: the format's first count the timers, its second the
 // components.
 inline std::string Form1Status(std::int32_t timers, int components) {
