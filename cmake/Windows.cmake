@@ -16,6 +16,7 @@ add_library(satovi_win32 STATIC
   src/platform/win32/AccessibleForm.cpp
   src/platform/win32/AccessibleRunTimeGroup.cpp
   src/platform/win32/NativeCheckBox.cpp
+  src/platform/win32/NativeControl.cpp
   src/platform/win32/ErrorBoxes.cpp
   src/platform/win32/FontCache.cpp
   src/platform/win32/NativeFormWindow.cpp

@@ -83,12 +83,13 @@ class BackendUnderTest {
   // paints), as it does between ticks.
   virtual void LetTimePass(TForm& form, int ms) = 0;
 
-  // The check box's widget: where it lies in the form, its caption and whether it shows a tick.
-  virtual TRect WidgetBounds(TCheckBox& check_box) = 0;
-  virtual std::string WidgetCaption(TCheckBox& check_box) = 0;
+  // A windowed control's widget: where it lies in the form and its caption; a check box's, whether
+  // it shows a tick.
+  virtual TRect WidgetBounds(TWindowedControl& control) = 0;
+  virtual std::string WidgetCaption(TWindowedControl& control) = 0;
   virtual bool WidgetChecked(TCheckBox& check_box) = 0;
   // A click of the mouse on it.
-  virtual void Click(TCheckBox& check_box) = 0;
+  virtual void Click(TWindowedControl& control) = 0;
 
   // Runs the application's loop until done() holds, then closes its main form as a user does;
   // false if the loop did not end soon after.

@@ -1,5 +1,7 @@
 // The contract on the fake backend: the loop, the system's repaints and the user are the test's,
 // and the buffer is a raster of the fake's own, on which each character is a pattern of its code.
+#include <gtest/gtest.h>
+
 #include "BackendUnderTest.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
@@ -116,15 +118,10 @@ class FakeBackendUnderTest final : public BackendUnderTest {
     }
   }
 
-  TRect WidgetBounds(TCheckBox& check_box) override { return Widget(check_box).bounds; }
-  std::string WidgetCaption(TCheckBox& check_box) override { return Widget(check_box).caption; }
+  TRect WidgetBounds(TWindowedControl& control) override { return Widget(control).bounds; }
+  std::string WidgetCaption(TWindowedControl& control) override { return Widget(control).caption; }
   bool WidgetChecked(TCheckBox& check_box) override { return Widget(check_box).checked; }
-  // As a backend reports a click: its widget toggles itself, then tells the layer.
-  void Click(TCheckBox& check_box) override {
-    FakeBackend::Widget& widget = Widget(check_box);
-    widget.checked = !widget.checked;
-    check_box.Clicked(widget.checked);
-  }
+  void Click(TWindowedControl& control) override { Widget(control).Click(); }
 
   bool RunUntil(TApplication& application, const std::function<bool()>& done) override {
     application.Run();  // shows the main form; the fake's loop is this one
@@ -168,7 +165,10 @@ class FakeBackendUnderTest final : public BackendUnderTest {
 
  private:
   static FakeBackend::Window& Window(TForm& form) { return static_cast<FakeBackend::Window&>(*form.Window()); }
-  FakeBackend::Widget& Widget(TCheckBox&) { return *backend_.last_widget; }  // Form1's one check box
+  FakeBackend::Widget& Widget(TWindowedControl& control) {
+    EXPECT_EQ(backend_.last_widget->control, &control) << "the fake finds the last widget it made alone";
+    return *backend_.last_widget;
+  }
 
   FakeBackend backend_;
   ManualClock clock_;

@@ -2,6 +2,7 @@
 // and no window manager, so that a window's frame adds nothing.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 
 #include "BackendUnderTest.h"
 #include "platform/controls/ControlParent.h"
+#include "platform/qt/NativeControl.h"
 #include "platform/qt/NativeFormWindow.h"
 #include "platform/qt/QtBackend.h"
 
@@ -72,13 +74,16 @@ class QtBackendUnderTest final : public BackendUnderTest {
     QTest::qWait(ms);
   }
 
-  TRect WidgetBounds(TCheckBox& check_box) override { return ToTRect(BoxOf(check_box)->geometry()); }
-  std::string WidgetCaption(TCheckBox& check_box) override { return BoxOf(check_box)->text().toStdString(); }
+  TRect WidgetBounds(TWindowedControl& control) override { return ToTRect(WidgetOf(control)->geometry()); }
+  std::string WidgetCaption(TWindowedControl& control) override {
+    auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
+    return button != nullptr ? button->text().toStdString() : std::string();
+  }
   bool WidgetChecked(TCheckBox& check_box) override { return BoxOf(check_box)->checkState() == Qt::Checked; }
-  void Click(TCheckBox& check_box) override {
-    QCheckBox* box = BoxOf(check_box);
-    EXPECT_FALSE(box->isTristate()) << "a click would pass through a third state";
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, box->height() / 2));
+  void Click(TWindowedControl& control) override {
+    QWidget* widget = WidgetOf(control);
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) EXPECT_FALSE(box->isTristate()) << "a click would pass through a third state";
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(30, widget->height() / 2));
   }
 
   bool RunUntil(TApplication& application, const std::function<bool()>& done) override {
@@ -161,14 +166,15 @@ class QtBackendUnderTest final : public BackendUnderTest {
 
  private:
   static qt_backend::NativeFormWindow* Widget(TForm& form) { return static_cast<qt_backend::NativeFormWindow*>(form.Window()); }
-  static QCheckBox* BoxOf(TCheckBox& check_box) {
-    const auto boxes = static_cast<qt_backend::NativeFormWindow*>(check_box.Parent()->Window())->findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes) {
-      if (box->text().toStdString() == check_box.Caption()) return box;
+  static QWidget* WidgetOf(TWindowedControl& control) {
+    const auto* window = static_cast<qt_backend::NativeFormWindow*>(control.Parent()->Window());
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+      if (qt_backend::NativeControl::ControlOf(widget) == &control) return widget;
     }
-    ADD_FAILURE() << "no widget for the check box";
-    return boxes.value(0);
+    ADD_FAILURE() << "no widget for the control";
+    return nullptr;
   }
+  static QCheckBox* BoxOf(TCheckBox& check_box) { return qobject_cast<QCheckBox*>(WidgetOf(check_box)); }
   static Accessible Describe(QAccessibleInterface* object) {
     std::string role;
     switch (object->role()) {

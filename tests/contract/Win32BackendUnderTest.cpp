@@ -13,7 +13,7 @@
 
 #include "BackendUnderTest.h"
 #include "platform/controls/ControlParent.h"
-#include "platform/win32/NativeCheckBox.h"
+#include "platform/win32/NativeControl.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/NativeFormWindow.h"
 #include "platform/win32/GdiSurface.h"
@@ -251,19 +251,19 @@ class Win32BackendUnderTest final : public BackendUnderTest {
     DispatchAllButPaint();
   }
 
-  TRect WidgetBounds(TCheckBox& check_box) override {
-    const HWND widget = WidgetOf(check_box);
+  TRect WidgetBounds(TWindowedControl& control) override {
+    const HWND widget = WidgetOf(control);
     RECT rect{};
     GetWindowRect(widget, &rect);
     MapWindowPoints(nullptr, GetParent(widget), reinterpret_cast<POINT*>(&rect), 2);
     return ToTRect(rect);
   }
-  std::string WidgetCaption(TCheckBox& check_box) override { return TextOf(WidgetOf(check_box)); }
+  std::string WidgetCaption(TWindowedControl& control) override { return TextOf(WidgetOf(control)); }
   bool WidgetChecked(TCheckBox& check_box) override {
     return SendMessageW(WidgetOf(check_box), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  void Click(TCheckBox& check_box) override {
-    SendMessageW(WidgetOf(check_box), BM_CLICK, 0, 0);
+  void Click(TWindowedControl& control) override {
+    SendMessageW(WidgetOf(control), BM_CLICK, 0, 0);
     DispatchAll();
   }
 
@@ -371,13 +371,13 @@ class Win32BackendUnderTest final : public BackendUnderTest {
   std::string Cannot(const std::string& what) override { return "the Win32 backend has no " + what; }
 
  private:
-  static HWND WidgetOf(TCheckBox& check_box) {
-    const HWND form = static_cast<win32_backend::NativeFormWindow*>(check_box.Parent()->Window())->Handle();
+  static HWND WidgetOf(TWindowedControl& control) {
+    const HWND form = static_cast<win32_backend::NativeFormWindow*>(control.Parent()->Window())->Handle();
     for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      const auto* widget = win32_backend::NativeCheckBox::From(child);
-      if (widget != nullptr && &widget->CheckBox() == &check_box) return child;
+      const auto* widget = win32_backend::NativeControl::From(child);
+      if (widget != nullptr && &widget->Control() == &control) return child;
     }
-    ADD_FAILURE() << "no widget for the check box";
+    ADD_FAILURE() << "no widget for the control";
     return nullptr;
   }
 

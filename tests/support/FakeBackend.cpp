@@ -1,5 +1,7 @@
 #include "FakeBackend.h"
 
+#include "platform/controls/CheckBox.h"
+
 std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   auto window = std::make_unique<Window>();
   window->frame = frame;
@@ -8,10 +10,19 @@ std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   return window;
 }
 
-std::unique_ptr<CheckBoxWidget> FakeBackend::CreateCheckBox(TCheckBox&, FormWindow&) {
+std::unique_ptr<ControlWidget> FakeBackend::CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow&) {
   auto widget = std::make_unique<Widget>();
+  widget->control = &control;
+  widget->kind = kind;
   last_widget = widget.get();
   return widget;
+}
+
+void FakeBackend::Widget::Click() {
+  if (kind == TCheckBox::kWidgetKind) {
+    checked = !checked;
+    static_cast<TCheckBox*>(control)->Clicked(checked);
+  }
 }
 
 bool FakeApp::Step() {

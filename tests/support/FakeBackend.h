@@ -84,7 +84,10 @@ class FakeBackend : public Backend {
     }
     TSize TextExtent(const TFont&, std::string_view text) override { return {static_cast<std::int32_t>(text.size()) * 7, 13}; }
   };
+  // The widget of a windowed control of any kind; a check box's shows its tick.
   struct Widget : CheckBoxWidget {
+    TWindowedControl* control = nullptr;
+    std::string kind;
     TRect bounds;
     std::string caption;
     bool visible = false;
@@ -94,6 +97,8 @@ class FakeBackend : public Backend {
     void SetFont(const TFont&) override {}
     void SetVisible(bool v) override { visible = v; }
     void SetChecked(bool c) override { checked = c; }
+    // As a backend reports a click: the widget changes itself as its kind does, then tells the layer.
+    void Click();
   };
   struct Metrics : TextMetrics {
     int char_width = 7;
@@ -115,7 +120,7 @@ class FakeBackend : public Backend {
   std::chrono::nanoseconds ThreadTime() override { return thread_time; }
   std::chrono::nanoseconds SteadyTime() override { return steady_time; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
-  std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox&, FormWindow&) override;
+  std::unique_ptr<ControlWidget> CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow&) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     if (boxes_to_refuse > 0) {
       --boxes_to_refuse;

@@ -16,7 +16,7 @@
 #include "app/Unit1.h"
 #include "platform/application/Application.h"
 #include "platform/controls/CheckBox.h"
-#include "platform/win32/NativeCheckBox.h"
+#include "platform/win32/NativeControl.h"
 #include "platform/win32/FontCache.h"
 #include "platform/win32/NativeFormWindow.h"
 #include "platform/win32/Utf16.h"
@@ -253,8 +253,8 @@ TEST_F(FormWindowTest, ADensityChangeBothWaysFollowsTheTextHeight) {
 // The widget window of a check box of the form.
 HWND WidgetOf(HWND form, const TCheckBox& check_box) {
   for (HWND child = GetWindow(form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    const auto* widget = win32_backend::NativeCheckBox::From(child);
-    if (widget != nullptr && &widget->CheckBox() == &check_box) return child;
+    const auto* widget = win32_backend::NativeControl::From(child);
+    if (widget != nullptr && &widget->Control() == &check_box) return child;
   }
   return nullptr;
 }

@@ -9,8 +9,8 @@
 #include "platform/controls/Graphics.h"
 
 class TApplication;
-class TCheckBox;
 class TForm;
+class TWindowedControl;
 
 // What the class layer needs from a windowing system. The layer itself holds all state; a backend
 // only shows it and reports what the user did.
@@ -60,7 +60,9 @@ class FormWindow {
   virtual void Flush() = 0;
 };
 
-// The real widget of a windowed control, such as a check box.
+// The real widget of a windowed control (TWindowedControl), such as a check box: what every such
+// widget shows. A kind of widget with a state of its own adds it in an interface derived from this
+// one, virtually, so that a backend's widget can take these four from a base of its own.
 class ControlWidget {
  public:
   virtual ~ControlWidget() = default;
@@ -71,7 +73,7 @@ class ControlWidget {
 };
 
 // The real widget of a check box: a windowed control with a checked state.
-class CheckBoxWidget : public ControlWidget {
+class CheckBoxWidget : public virtual ControlWidget {
  public:
   virtual void SetChecked(bool checked) = 0;
 };
@@ -128,7 +130,11 @@ class Backend {
   // The time that repaints are paced in, whatever clock the timers run on.
   virtual std::chrono::nanoseconds SteadyTime() { return std::chrono::steady_clock::now().time_since_epoch(); }
   virtual std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) = 0;
-  virtual std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) = 0;
+  // Makes the widget of a windowed control in its parent's window: of the kind that the control
+  // names (TWindowedControl::WidgetKind, the name of its class), with the interface that kind has
+  // (TCheckBox: a CheckBoxWidget). A kind the backend has no widget for is an EComponentError.
+  virtual std::unique_ptr<ControlWidget> CreateWidget(std::string_view kind, TWindowedControl& control,
+                                                      FormWindow& parent) = 0;
 
   // Shows an error without waiting for it to be answered; input to the forms is blocked until it is,
   // but a close request to the main form still ends the program.
@@ -138,7 +144,8 @@ class Backend {
 
   // Runs the message loop until Quit. The loop delivers due timer ticks in slices
   // (TApplication::RunTickSlice) and sleeps until the next one is due (NextTickDelay); what the
-  // user does it hands to the layer's entries for it (TForm::CloseRequested, TCheckBox::Clicked),
+  // user does it hands to the layer's entries for it (TForm::CloseRequested, and a windowed
+  // control's own, such as TCheckBox::Clicked),
   // which run as handlers do.
   virtual void RunLoop(TApplication& application) = 0;
   virtual void Quit() = 0;

@@ -1,31 +1,26 @@
 #pragma once
 
-#include <memory>
 #include <span>
 
-#include "platform/application/Backend.h"
-#include "Control.h"
+#include "WindowedControl.h"
 
 // A two-state check box with a widget of its own; each click turns it from unchecked to checked or
 // back.
-class TCheckBox : public TControl {
+class TCheckBox : public TWindowedControl {
  public:
+  // The kind of widget a backend makes for a check box: a CheckBoxWidget.
+  static constexpr const char* kWidgetKind = "TCheckBox";
+
   explicit TCheckBox(TComponent* owner);
   ~TCheckBox() override;
 
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
 
-  // The place in the order in which the keyboard's focus moves among the form's windowed controls
-  // (Tab, Shift+Tab), the lowest first; the first one has the focus when the form is activated.
-  std::int32_t TabOrder() const { return tab_order_; }
-  void SetTabOrder(std::int32_t tab_order) { tab_order_ = tab_order; }
+  void ShowOwnState() override;
 
-  bool Windowed() const override { return true; }
-  void FontChanged() override;
-
-  // The properties a stored layout may set on a check box beyond a control's, and the setting of
-  // one: false when a check box has no property of that path.
+  // The properties a stored layout may set on a check box beyond a windowed control's, and the
+  // setting of one: false when a check box has no property of that path.
   static std::span<const PropertyRow<TCheckBox>> StoredProperties();
   static bool SetStoredProperty(TCheckBox& check_box, const StoredProperty& property, const StoredHandlers& handlers);
   // Where each row of the tables that SetStoredProperty looks through lies, this class's first.
@@ -37,14 +32,6 @@ class TCheckBox : public TControl {
   // is, its error shown.
   void Clicked(bool checked);
 
- protected:
-  void CaptionChanged() override;
-  void ParentChanged() override;
-  void VisibleChanged() override;
-  void BoundsChanged() override;
-
  private:
-  std::unique_ptr<CheckBoxWidget> widget_;
   bool checked_ = false;
-  std::int32_t tab_order_ = 0;
 };

@@ -2,28 +2,20 @@
 
 #include <QCheckBox>
 
-#include "FontCache.h"
-#include "platform/application/Backend.h"
+#include "NativeControl.h"
 
 class TCheckBox;
 
 namespace qt_backend {
 
-class NativeCheckBox final : public CheckBoxWidget {
+class NativeCheckBox final : public NativeControl, public CheckBoxWidget {
  public:
   NativeCheckBox(TCheckBox& check_box, QWidget* parent);
-  ~NativeCheckBox() override;
 
-  void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   void SetCaption(std::string_view caption) override;
-  void SetFont(const TFont& font) override;
-  void SetVisible(bool visible) override;
   void SetChecked(bool checked) override;
 
-  QCheckBox* Widget() const { return widget_; }
-
- private:
-  QCheckBox* widget_;  // owned by its parent window as well; deleted here first
+  QCheckBox* Box() const { return static_cast<QCheckBox*>(Widget()); }
 };
 
 }  // namespace qt_backend

@@ -23,7 +23,9 @@
 #include "ToQString.h"
 #include "platform/application/Application.h"
 #include "platform/application/CommandLine.h"
+#include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
+#include "platform/objects/Exceptions.h"
 #include "platform/application/Program.h"
 
 // The program's icon lives in this library; the linker would leave it out of the program unless
@@ -58,8 +60,10 @@ std::unique_ptr<FormWindow> QtBackend::CreateFormWindow(TForm& form) {
   return window;
 }
 
-std::unique_ptr<CheckBoxWidget> QtBackend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow*>(&parent));
+std::unique_ptr<ControlWidget> QtBackend::CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow& parent) {
+  auto* window = static_cast<NativeFormWindow*>(&parent);
+  if (kind == TCheckBox::kWidgetKind) return std::make_unique<NativeCheckBox>(static_cast<TCheckBox&>(control), window);
+  throw EComponentError("No widget of kind " + std::string(kind));
 }
 
 void QtBackend::ShowErrorBox(std::string_view title, std::string_view text) {

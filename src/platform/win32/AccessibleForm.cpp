@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "AccessibleRunTimeGroup.h"
-#include "NativeCheckBox.h"
 #include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
 #include "platform/controls/CheckBox.h"

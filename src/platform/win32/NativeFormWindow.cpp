@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "AccessibleForm.h"
-#include "NativeCheckBox.h"
+#include "NativeControl.h"
 #include "ErrorBoxes.h"
 #include "FontCache.h"
 #include "GdiSurface.h"
 #include "Utf16.h"
-#include "platform/controls/CheckBox.h"
+#include "platform/controls/WindowedControl.h"
 #include "platform/objects/Exceptions.h"
 #include "platform/controls/Form.h"
 #include "platform/accessibility/FormAccessibility.h"
@@ -332,15 +332,15 @@ void NativeFormWindow::SetIcons() {
 void NativeFormWindow::ArrangeTabOrder() {
   // The dialog keyboard (IsDialogMessage) moves the focus through the child windows in their
   // order from the top: that order is the controls' TabOrder, ties in the order they were made.
-  std::vector<NativeCheckBox*> stops;
+  std::vector<NativeControl*> stops;
   for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (NativeCheckBox* stop = NativeCheckBox::From(child)) stops.push_back(stop);
+    if (NativeControl* stop = NativeControl::From(child)) stops.push_back(stop);
   }
-  std::stable_sort(stops.begin(), stops.end(), [](const NativeCheckBox* a, const NativeCheckBox* b) {
-    return a->CheckBox().TabOrder() < b->CheckBox().TabOrder();
+  std::stable_sort(stops.begin(), stops.end(), [](const NativeControl* a, const NativeControl* b) {
+    return a->Control().TabOrder() < b->Control().TabOrder();
   });
   HWND after = HWND_TOP;
-  for (NativeCheckBox* stop : stops) {
+  for (NativeControl* stop : stops) {
     SetWindowPos(stop->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = stop->Handle();
   }
@@ -431,7 +431,7 @@ LRESULT NativeFormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
         return 0;
       }
       if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
-        if (auto* check_box = NativeCheckBox::From(reinterpret_cast<HWND>(lparam))) check_box->Clicked(boxes_.Open());
+        if (auto* control = NativeControl::From(reinterpret_cast<HWND>(lparam))) control->ReportClick(boxes_.Open());
         return 0;
       }
       break;

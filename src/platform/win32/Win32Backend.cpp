@@ -15,7 +15,9 @@
 #include "Utf16.h"
 #include "platform/application/Application.h"
 #include "platform/application/CommandLine.h"
+#include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
+#include "platform/objects/Exceptions.h"
 #include "platform/accessibility/FormAccessibility.h"
 #include "platform/application/Program.h"
 
@@ -131,8 +133,11 @@ std::unique_ptr<FormWindow> Win32Backend::CreateFormWindow(TForm& form) {
   return std::make_unique<NativeFormWindow>(form, fonts_, boxes_);
 }
 
-std::unique_ptr<CheckBoxWidget> Win32Backend::CreateCheckBox(TCheckBox& check_box, FormWindow& parent) {
-  return std::make_unique<NativeCheckBox>(check_box, static_cast<NativeFormWindow&>(parent).Handle(), fonts_);
+std::unique_ptr<ControlWidget> Win32Backend::CreateWidget(std::string_view kind, TWindowedControl& control,
+                                                         FormWindow& parent) {
+  const HWND window = static_cast<NativeFormWindow&>(parent).Handle();
+  if (kind == TCheckBox::kWidgetKind) return std::make_unique<NativeCheckBox>(static_cast<TCheckBox&>(control), window, fonts_);
+  throw EComponentError("No widget of kind " + std::string(kind));
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

@@ -19,7 +19,7 @@ class Win32Backend final : public Backend {
   TextMetrics& Metrics() override { return fonts_; }
   std::chrono::nanoseconds ThreadTime() override;
   std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) override;
-  std::unique_ptr<CheckBoxWidget> CreateCheckBox(TCheckBox& check_box, FormWindow& parent) override;
+  std::unique_ptr<ControlWidget> CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
   void ShowFatalErrorBox(std::string_view title, std::string_view text) override;
   void RunLoop(TApplication& application) override;
