@@ -7,6 +7,7 @@
 
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/WindowedControl.h"
 #include "platform/timers/Timer.h"
 #include "support/FakeBackend.h"
 
@@ -138,6 +139,52 @@ TEST_F(TwoForms, NothingRunsOrFlushesOnceTerminated) {
   EXPECT_FALSE(app.application.RunTickSlice());
   EXPECT_EQ(busy.ticks, 0);
   EXPECT_EQ(WindowOf(*main).flushes, 0);
+}
+
+// A windowed control of a kind the layer does not know: what every such control gets from its base.
+class TTestSwitch : public TWindowedControl {
+ public:
+  explicit TTestSwitch(TComponent* owner) : TWindowedControl(owner, "TTestSwitch") {}
+  void ShowOwnState() override { ++own_states; }
+  int own_states = 0;
+};
+
+TEST_F(TwoForms, AWindowedControlGetsAWidgetOfItsKindInItsParentsWindowThatShowsWhatItHolds) {
+  auto* control = new TTestSwitch(main);
+  control->SetCaption("Switch");
+  control->SetBounds(10, 20, 30, 40);
+  EXPECT_EQ(control->Widget(), nullptr);  // no parent, no window
+  EXPECT_EQ(app.backend.last_widget, nullptr);
+
+  control->SetParent(main);
+  FakeBackend::Widget* widget = app.backend.last_widget;
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(control->Widget(), widget);
+  EXPECT_EQ(widget->kind, "TTestSwitch");
+  EXPECT_EQ(widget->control, control);
+  EXPECT_EQ(widget->parent, main->Window());
+  EXPECT_EQ(widget->bounds, FakeBackend::Bounds(10, 20, 30, 40));
+  EXPECT_EQ(widget->caption, "Switch");
+  EXPECT_TRUE(widget->visible);
+  EXPECT_EQ(control->own_states, 1);
+
+  control->SetCaption("Other");
+  control->SetBounds(1, 2, 3, 4);
+  control->SetVisible(false);
+  EXPECT_EQ(widget->caption, "Other");
+  EXPECT_EQ(widget->bounds, FakeBackend::Bounds(1, 2, 3, 4));
+  EXPECT_FALSE(widget->visible);
+
+  control->SetParent(other);  // a new widget in the other form's window, with all the control holds
+  widget = app.backend.last_widget;
+  EXPECT_EQ(widget->parent, other->Window());
+  EXPECT_EQ(widget->caption, "Other");
+  EXPECT_EQ(widget->bounds, FakeBackend::Bounds(1, 2, 3, 4));
+  EXPECT_FALSE(widget->visible);
+  EXPECT_EQ(control->own_states, 2);
+
+  control->SetParent(nullptr);
+  EXPECT_EQ(control->Widget(), nullptr);
 }
 
 // What the user does reaches the layer through calls that run as handlers: an error escaping one is

@@ -10,10 +10,12 @@ std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
   return window;
 }
 
-std::unique_ptr<ControlWidget> FakeBackend::CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow&) {
+std::unique_ptr<ControlWidget> FakeBackend::CreateWidget(std::string_view kind, TWindowedControl& control,
+                                                        FormWindow& parent) {
   auto widget = std::make_unique<Widget>();
   widget->control = &control;
   widget->kind = kind;
+  widget->parent = &parent;
   last_widget = widget.get();
   return widget;
 }

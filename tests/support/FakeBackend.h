@@ -88,6 +88,7 @@ class FakeBackend : public Backend {
   struct Widget : CheckBoxWidget {
     TWindowedControl* control = nullptr;
     std::string kind;
+    FormWindow* parent = nullptr;
     TRect bounds;
     std::string caption;
     bool visible = false;
@@ -120,7 +121,7 @@ class FakeBackend : public Backend {
   std::chrono::nanoseconds ThreadTime() override { return thread_time; }
   std::chrono::nanoseconds SteadyTime() override { return steady_time; }
   std::unique_ptr<FormWindow> CreateFormWindow(TForm&) override;
-  std::unique_ptr<ControlWidget> CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow&) override;
+  std::unique_ptr<ControlWidget> CreateWidget(std::string_view kind, TWindowedControl& control, FormWindow& parent) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     if (boxes_to_refuse > 0) {
       --boxes_to_refuse;
