@@ -154,6 +154,20 @@ TEST_F(Contract, AClickOnTheCheckBoxTogglesItAndTheWidgetShowsItsState) {
   EXPECT_FALSE(ut->WidgetChecked(box));
 }
 
+// A windowed control of a kind that no backend has a widget for.
+class TNoSuchWidget : public TWindowedControl {
+ public:
+  explicit TNoSuchWidget(TComponent* owner) : TWindowedControl(owner, "TNoSuchWidget") {}
+};
+
+TEST_F(Contract, AControlOfAKindTheBackendHasNoWidgetForIsAnErrorAndGetsNone) {
+  Form1->Show();
+  auto control = std::make_unique<TNoSuchWidget>(nullptr);
+  EXPECT_THROW(control->SetParent(Form1), EComponentError);
+  EXPECT_EQ(control->Widget(), nullptr);
+  control->SetParent(nullptr);
+}
+
 TEST_F(Contract, TimersTickInTheLoopNoSoonerThanDueAndTheMainFormsCloseEndsIt) {
   ASSERT_TRUE(ut->RunUntil(*application, [] {
     const TLabel* label = TickLabel(*Form1, 4);

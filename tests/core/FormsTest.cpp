@@ -150,6 +150,7 @@ class TTestSwitch : public TWindowedControl {
 };
 
 TEST_F(TwoForms, AWindowedControlGetsAWidgetOfItsKindInItsParentsWindowThatShowsWhatItHolds) {
+  app.backend.widget_kinds.push_back("TTestSwitch");
   auto* control = new TTestSwitch(main);
   control->SetCaption("Switch");
   control->SetBounds(10, 20, 30, 40);

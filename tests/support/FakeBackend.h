@@ -147,6 +147,8 @@ class FakeBackend : public Backend {
   bool refuse_fatal_box = false;  // the last-resort box cannot be shown
   Window* last_window = nullptr;
   Widget* last_widget = nullptr;
+  // The kinds of widget the fake makes, as a real backend has its own; any other is an error.
+  std::vector<std::string> widget_kinds{"TCheckBox"};
   int loops_run = 0;
   int quits = 0;
 };
