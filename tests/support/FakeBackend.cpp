@@ -1,6 +1,7 @@
 #include "FakeBackend.h"
 
 #include "platform/controls/CheckBox.h"
+#include "platform/objects/ComponentClass.h"
 #include "platform/objects/Exceptions.h"
 
 std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
@@ -13,7 +14,8 @@ std::unique_ptr<FormWindow> FakeBackend::CreateFormWindow(TForm&) {
 
 std::unique_ptr<ControlWidget> FakeBackend::CreateWidget(std::string_view kind, TWindowedControl& control,
                                                         FormWindow& parent) {
-  if (std::find(widget_kinds.begin(), widget_kinds.end(), kind) == widget_kinds.end()) {
+  const bool listed = std::find(widget_kinds.begin(), widget_kinds.end(), kind) != widget_kinds.end();
+  if (ComponentClass::Find(kind) == nullptr && !listed) {
     throw EComponentError("No widget of kind " + std::string(kind));
   }
   auto widget = std::make_unique<Widget>();

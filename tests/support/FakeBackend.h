@@ -147,8 +147,9 @@ class FakeBackend : public Backend {
   bool refuse_fatal_box = false;  // the last-resort box cannot be shown
   Window* last_window = nullptr;
   Widget* last_widget = nullptr;
-  // The kinds of widget the fake makes, as a real backend has its own; any other is an error.
-  std::vector<std::string> widget_kinds{"TCheckBox"};
+  // The kinds of widget the fake makes beside those of the registered classes (ComponentClass); any
+  // other is an error, as it is on a real backend.
+  std::vector<std::string> widget_kinds;
   int loops_run = 0;
   int quits = 0;
 };
