@@ -145,8 +145,7 @@ class Backend {
   // Runs the message loop until Quit. The loop delivers due timer ticks in slices
   // (TApplication::RunTickSlice) and sleeps until the next one is due (NextTickDelay); what the
   // user does it hands to the layer's entries for it (TForm::CloseRequested, and a windowed
-  // control's own, such as TCheckBox::Clicked),
-  // which run as handlers do.
+  // control's own, such as TCheckBox::Clicked), which run as handlers do.
   virtual void RunLoop(TApplication& application) = 0;
   virtual void Quit() = 0;
 };
