@@ -138,6 +138,28 @@ TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsAndTheStatusBarWit
   EXPECT_EQ(status->textInterface()->attributes(3, &start, &end), "language:sr-Latn;");
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, status_text.size());
+  // A reader finds each character of a line by its place, and the place of each, side by side on
+  // the line's first row; the panel's summary is in the words' language.
+  for (QAccessibleInterface* line : {status, labels}) {
+    QAccessibleTextInterface* text = line->textInterface();
+    ASSERT_NE(text, nullptr);
+    const int count = text->characterCount();
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+      const QRect character = text->characterRect(i);
+      EXPECT_FALSE(character.isEmpty()) << i;
+      EXPECT_EQ(character.top(), line->rect().top()) << i;
+      if (i > 0) {
+        // Within the rounding of the font's fractional advances.
+        EXPECT_NEAR(character.left(), text->characterRect(i - 1).right() + 1, 1) << i;
+      }
+      EXPECT_EQ(text->offsetAtPoint(character.center()), i) << i;
+    }
+    EXPECT_TRUE(text->characterRect(-1).isEmpty());
+    EXPECT_TRUE(text->characterRect(count).isEmpty());
+    EXPECT_EQ(text->offsetAtPoint(line->rect().topLeft() - QPoint(0, 1)), -1) << "above the line";
+  }
+  EXPECT_EQ(labels->textInterface()->attributes(0, &start, &end), "language:en;");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(form->indexOfChild(form->child(i)), i) << i;
 
   // Each label is found by its place: a hit test goes down the tree one level at a time, as Qt's

@@ -73,38 +73,11 @@ void* AccessiblePaintedControl::interface_cast(QAccessible::InterfaceType type) 
   return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
 }
 
-QString AccessiblePaintedControl::text(int start, int end) const {
-  const QString caption = text(QAccessible::Name);
-  start = std::clamp(start, 0, static_cast<int>(caption.size()));
-  end = std::clamp(end, start, static_cast<int>(caption.size()));
-  return caption.mid(start, end - start);
-}
-
-QRect AccessiblePaintedControl::characterRect(int offset) const {
+QFont AccessiblePaintedControl::LineFont() const {
   const TControl* control = Control();
-  const QString caption = text(QAccessible::Name);
-  if (control == nullptr || offset < 0 || offset >= caption.size()) return {};
-  const QFontMetrics metrics(FontCache::ToQFont(control->Font()));
-  const QRect whole = rect();
-  return QRect(whole.left() + metrics.horizontalAdvance(caption.left(offset)), whole.top(),
-               metrics.horizontalAdvance(caption.at(offset)), whole.height());
+  return control != nullptr ? FontCache::ToQFont(control->Font()) : QFont();
 }
 
-int AccessiblePaintedControl::offsetAtPoint(const QPoint& point) const {
-  const int count = characterCount();
-  for (int offset = 0; offset < count; ++offset) {
-    if (characterRect(offset).contains(point)) return offset;
-  }
-  return -1;
-}
-
-QString AccessiblePaintedControl::attributes(int /*offset*/, int* start, int* end) const {
-  // One run over the whole caption, in the language of the form's texts, from which a reader
-  // picks its voice.
-  *start = 0;
-  *end = characterCount();
-  const std::string_view language = FormAccessibility::Of(form_).language;
-  return language.empty() ? QString() : QStringLiteral("language:") + ToQString(language) + u';';
-}
+std::string_view AccessiblePaintedControl::LineLanguage() const { return FormAccessibility::Of(form_).language; }
 
 }  // namespace qt_backend

@@ -3,10 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <cstddef>
+#include <string_view>
 
 class QWidget;
 class TControl;
 class TForm;
+
+#include "AccessibleLineText.h"
 
 namespace qt_backend {
 
@@ -15,7 +18,7 @@ namespace qt_backend {
 // is given (a label, or the form's status line) and the description the form's class gives it. It holds on to its control by address and checks on every use that the form still
 // has it, so a reader that keeps it after the control has gone finds it invalid rather than
 // reading freed memory.
-class AccessiblePaintedControl final : public QAccessibleInterface, public QAccessibleTextInterface {
+class AccessiblePaintedControl final : public QAccessibleInterface, public AccessibleLineText {
  public:
   // position: where the control stands in the form's list of controls.
   AccessiblePaintedControl(QAccessibleInterface& parent, QWidget& window, const TForm& form, const TControl& control,
@@ -36,20 +39,13 @@ class AccessiblePaintedControl final : public QAccessibleInterface, public QAcce
   QAccessible::State state() const override;
   void* interface_cast(QAccessible::InterfaceType type) override;
 
-  // QAccessibleTextInterface: a caption is read, never selected or edited.
-  void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int /*start*/, int /*end*/) override {}
-  void removeSelection(int /*index*/) override {}
-  void setSelection(int /*index*/, int /*start*/, int /*end*/) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int /*position*/) override {}
-  QString text(int start, int end) const override;
-  int characterCount() const override { return static_cast<int>(text(QAccessible::Name).size()); }
-  QRect characterRect(int offset) const override;
-  int offsetAtPoint(const QPoint& point) const override;
-  void scrollToSubstring(int /*start*/, int /*end*/) override {}
-  QString attributes(int /*offset*/, int* start, int* end) const override;
+  using AccessibleLineText::text;
+
+  // AccessibleLineText: a caption, in the language of the form's texts.
+  QString LineText() const override { return text(QAccessible::Name); }
+  QRect LineBounds() const override { return rect(); }
+  QFont LineFont() const override;
+  std::string_view LineLanguage() const override;
 
   // The control, or null when the form no longer has it.
   const TControl* Control() const;

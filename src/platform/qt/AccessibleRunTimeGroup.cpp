@@ -53,41 +53,6 @@ void* AccessibleRunTimeGroup::interface_cast(QAccessible::InterfaceType type) {
   return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
 }
 
-QString AccessibleRunTimeGroup::text(int start, int end) const {
-  const QString name = TextName();
-  start = std::clamp(start, 0, static_cast<int>(name.size()));
-  end = std::clamp(end, start, static_cast<int>(name.size()));
-  return name.mid(start, end - start);
-}
-
-QRect AccessibleRunTimeGroup::characterRect(int offset) const {
-  const QString name = TextName();
-  if (offset < 0 || offset >= name.size()) return {};
-  const QFontMetrics metrics(window_.font());
-  const QRect whole = rect();
-  return QRect(whole.left() + metrics.horizontalAdvance(name.left(offset)), whole.top(),
-               metrics.horizontalAdvance(name.at(offset)), metrics.height());
-}
-
-int AccessibleRunTimeGroup::offsetAtPoint(const QPoint& point) const {
-  const QString name = TextName();
-  const QFontMetrics metrics(window_.font());
-  const QRect whole = rect();
-  if (point.y() < whole.top() || point.y() >= whole.top() + metrics.height()) return -1;
-  for (int offset = 0, x = whole.left(); offset < name.size(); ++offset) {
-    const int width = metrics.horizontalAdvance(name.at(offset));
-    if (point.x() >= x && point.x() < x + width) return offset;
-    x += width;
-  }
-  return -1;
-}
-
-QString AccessibleRunTimeGroup::attributes(int /*offset*/, int* start, int* end) const {
-  *start = 0;
-  *end = characterCount();
-  return QStringLiteral("language:") + ToQString(form_window_.Accessibility().Words().language) + u';';
-}
-
 QString AccessibleRunTimeGroup::text(QAccessible::Text kind) const {
   switch (kind) {
     case QAccessible::Name:
@@ -125,6 +90,17 @@ QAccessibleInterface* AccessibleRunTimeGroup::Label(const TControl& control, std
         ToQtRole(form_window_.Accessibility().RoleOf(control))));
   }
   return QAccessible::accessibleInterface(entry->second);
+}
+
+QRect AccessibleRunTimeGroup::LineBounds() const {
+  const QRect whole = rect();
+  return QRect(whole.topLeft(), QSize(whole.width(), QFontMetrics(window_.font()).height()));
+}
+
+QFont AccessibleRunTimeGroup::LineFont() const { return window_.font(); }
+
+std::string_view AccessibleRunTimeGroup::LineLanguage() const {
+  return form_window_.Accessibility().Words().language;
 }
 
 }  // namespace qt_backend

@@ -4,12 +4,15 @@
 #include <QAccessibleInterface>
 #include <QElapsedTimer>
 #include <cstddef>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class QWidget;
 class TControl;
 class TForm;
+
+#include "AccessibleLineText.h"
 
 namespace qt_backend {
 
@@ -22,7 +25,7 @@ class AccessibleForm;
 // text and place) stays a handful of objects however many labels there are. Each label is still
 // found by its place: a hit test on the window or the panel answers with the topmost label there,
 // whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
-class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccessibleTextInterface {
+class AccessibleRunTimeGroup final : public QAccessibleInterface, public AccessibleLineText {
  public:
   AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form);
   ~AccessibleRunTimeGroup() override;
@@ -44,21 +47,14 @@ class AccessibleRunTimeGroup final : public QAccessibleInterface, public QAccess
   QAccessible::State state() const override;
   void* interface_cast(QAccessible::InterfaceType type) override;
 
-  // QAccessibleTextInterface: its name as a text, in the language of the words a reader is given
-  // (which a reader picks its voice by), on one line at the group's top left.
-  void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int /*start*/, int /*end*/) override {}
-  void removeSelection(int /*index*/) override {}
-  void setSelection(int /*index*/, int /*start*/, int /*end*/) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int /*position*/) override {}
-  QString text(int start, int end) const override;
-  int characterCount() const override { return static_cast<int>(TextName().size()); }
-  QRect characterRect(int offset) const override;
-  int offsetAtPoint(const QPoint& point) const override;
-  void scrollToSubstring(int /*start*/, int /*end*/) override {}
-  QString attributes(int offset, int* start, int* end) const override;
+  using AccessibleLineText::text;
+
+  // AccessibleLineText: its name, in the language of the words a reader is given (which a reader
+  // picks its voice by), on one line at the group's top left.
+  QString LineText() const override { return TextName(); }
+  QRect LineBounds() const override;
+  QFont LineFont() const override;
+  std::string_view LineLanguage() const override;
 
   // The name a reader reads, with the group's summary.
   QString Name() const;
