@@ -82,7 +82,9 @@ class QtBackendUnderTest final : public BackendUnderTest {
   bool WidgetChecked(TCheckBox& check_box) override { return BoxOf(check_box)->checkState() == Qt::Checked; }
   void Click(TWindowedControl& control) override {
     QWidget* widget = WidgetOf(control);
-    if (auto* box = qobject_cast<QCheckBox*>(widget)) EXPECT_FALSE(box->isTristate()) << "a click would pass through a third state";
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      EXPECT_FALSE(box->isTristate()) << "a click would pass through a third state";
+    }
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(30, widget->height() / 2));
   }
 
