@@ -31,6 +31,10 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   mkdir -p "$work/nobody/runtime" && chmod 700 "$work/nobody/runtime" && chown -R nobody "$work/nobody"
   # A limit on processes binds a user other than root; nobody has no other process here.
   as_nobody="setpriv --reuid=nobody --regid=$(id -gn nobody) --clear-groups"
+  # nobody runs a copy of the binary in here: the build may lie in a folder only its owner can
+  # enter (a clone in a mktemp -d folder is one).
+  mkdir -p "$work/bin" && install -m 755 "$binary" "$work/bin/" || fail "no copy of the binary for nobody"
+  nobody_binary="$work/bin/$(basename "$binary")"
 fi
 
 # A stderr that is a pipe with no reader: the fifo opened for reading and writing, then its
@@ -196,7 +200,9 @@ for row in "${rows[@]}"; do
   [ "$output_off" = 1 ] && { xrandr --output screen --off >/dev/null 2>&1; xrandr | grep -q '^screen connected [0-9]' && fail "the output stays on"; }
   : >"$err"
   # As from a terminal: SIGINT and SIGQUIT not ignored, though the run is started in the background.
-  run=(env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$binary")
+  row_binary="$binary"
+  [[ -n "$as_nobody" && "${under[*]}" == *"$as_nobody"* ]] && row_binary="$nobody_binary"
+  run=(env --default-signal=INT,QUIT "${environment[@]}" "${under[@]}" "$row_binary")
   if [ "$pipe_stderr" = 1 ]; then
     "${run[@]}" ignored-argument 2>&6 &
   elif [ "$close" = 0 ]; then
