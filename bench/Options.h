@@ -26,7 +26,7 @@ int RunSuite(int argc, char** argv);
 
 // The two limits of the handlers' name scan (bench/ScanLimits.cpp), compared with packed SSE2, as
 // the program is built, or with AVX-512 where the core has it, reported apart.
-enum class ScanLayout { PointerList, DenseArray };
+enum class ScanLayout { PointerList, DenseArray, NamesBeside };
 enum class ScanCompare { Sse2, Avx512 };
 bool ScanHasAvx512();
 // Nanoseconds per name comparison of the scan over 2 * spawned + 3 components.

@@ -138,7 +138,7 @@ void SpawnTimers(std::vector<TTimer*>& timers, Figures& figures, long& rss_befor
 void MeasureHandlerAlone(const std::vector<TTimer*>& timers, Figures& figures) {
   const int s = static_cast<int>(timers.size());
   const double comparisons = static_cast<double>(s) * (2.0 * s + 3);
-  std::vector<double> ours, limit;
+  std::vector<double> ours, limit, beside;
   for (int round = 0; round < 7; ++round) {
     const std::int64_t begin = NowNs();
     int calls = 0;
@@ -148,14 +148,17 @@ void MeasureHandlerAlone(const std::vector<TTimer*>& timers, Figures& figures) {
     }
     ours.push_back(static_cast<double>(NowNs() - begin) / calls / comparisons);
     limit.push_back(ScanNsPerComparison(ScanLayout::PointerList, s, 0.3));
+    beside.push_back(ScanNsPerComparison(ScanLayout::NamesBeside, s, 0.3));
   }
   Check(Form1->ComponentCount() == 3 + 2 * s, "the direct calls made no component");
   std::sort(ours.begin(), ours.end());
   std::sort(limit.begin(), limit.end());
+  std::sort(beside.begin(), beside.end());
   figures.Set("handler_ns_min", ours.front());
   figures.Set("handler_ns_median", ours[ours.size() / 2]);
   figures.Set("pointer_ns_min", limit.front());
   figures.Set("pointer_ns_median", limit[limit.size() / 2]);
+  figures.Set("beside_ns_median", beside[beside.size() / 2]);
 }
 
 // The loop, until the watcher's close request at the end of the measuring window, and its figures;

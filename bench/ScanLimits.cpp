@@ -9,6 +9,9 @@
 //   zeros, length in the last byte).
 // - The dense array: the same 16-byte names side by side in one array, with no object around
 //   them, which no scan through the component list can reach.
+// - Names beside: the layout the program's components have, reported apart (not a limit of the
+//   bars): the list of pointers to 16-byte object parts, and each part's name at a fixed distance
+//   from it, so that the names lie side by side, 16 bytes apart.
 //
 // Both compare with packed SSE2 (the baseline of x86-64, which the program is built for): eight
 // names per step, each compared as four 32-bit lanes, the lanes packed down to one byte each, so
@@ -55,6 +58,11 @@ struct PointerList {
   const ObjectPart* const* list;
   const Name16& name(int i) const { return list[i]->name; }
 };
+struct NamesBeside {
+  const char* const* list;
+  std::size_t distance;
+  const Name16& name(int i) const { return *reinterpret_cast<const Name16*>(list[i] + distance); }
+};
 struct DenseArray {
   const Name16* names;
   const Name16& name(int i) const { return names[i]; }
@@ -91,7 +99,8 @@ int LastMatchSse2(const Names& names, int count, __m128i key) {
 
 // The same with AVX-512: four names in one register, compared as eight 64-bit lanes into a mask
 // register, sixteen names per step.
-[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) __m512i Load4(const PointerList& names, int i) {
+template <class Names>
+[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) __m512i Load4(const Names& names, int i) {
   const __m512i low = _mm512_castsi128_si512(Load(names.name(i)));
   const __m512i two = _mm512_inserti64x2(low, Load(names.name(i + 1)), 1);
   const __m512i three = _mm512_inserti64x2(two, Load(names.name(i + 2)), 2);
@@ -167,6 +176,19 @@ double ScanNsPerComparison(ScanLayout layout, int spawned, double min_seconds, S
     const DenseArray dense{names.data()};
     if (avx512) return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchAvx512(dense, count, key); });
     return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchSse2(dense, count, key); });
+  }
+  if (layout == ScanLayout::NamesBeside) {
+    // The object parts one after another, 16 bytes each, then their names at the same distance.
+    const std::size_t distance = names.size() * 16;
+    std::unique_ptr<Name16[]> parts(new Name16[2 * names.size()]);
+    std::vector<const char*> list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      parts[names.size() + i] = names[i];
+      list.push_back(reinterpret_cast<const char*>(&parts[i]));
+    }
+    const NamesBeside beside{list.data(), distance};
+    if (avx512) return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchAvx512(beside, count, key); });
+    return TimeScan(spawned, count, min_seconds, [&](__m128i key) { return LastMatchSse2(beside, count, key); });
   }
   std::unique_ptr<ObjectPart[]> objects(new ObjectPart[names.size()]);
   std::vector<const ObjectPart*> list;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "platform/application/Application.h"
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzBackend backend;
   ManualClock clock;
   // A small capacity, so that layouts with several timers meet refusals as well.
-  TApplication application(backend, clock, "/usr/bin/satovi", 4);
-  auto* form = new TFuzzForm(&application, form_class);
+  const auto application = std::make_unique<TApplication>(backend, clock, "/usr/bin/satovi", 4);
+  auto* form = new TFuzzForm(application.get(), form_class);
   try {
     LoadForm(*form);
   } catch (const ELayoutError& error) {

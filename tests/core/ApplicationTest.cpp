@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "platform/objects/Exceptions.h"
@@ -78,8 +79,10 @@ struct Thrower : TObject {
 TEST(ApplicationTest, ErrorsEscapingAHandlerAreShownUnderTheTitleAndTheTimerGoesOn) {
   FakeApp app(TimerService::kDefaultCapacity, "/opt/x/Satovi.bin");
   Thrower thrower;
-  TComponent owner(nullptr);
-  TTimer timer(&owner);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
+  const auto timer_made = std::make_unique<TTimer>(&owner);
+  TTimer& timer = *timer_made;
   timer.SetInterval(100);
   timer.SetOnTimer(TNotifyEvent::Bind<&Thrower::OnTimer>(&thrower));
   app.Run(400);
@@ -95,8 +98,10 @@ TEST(ApplicationTest, ErrorsEscapingAHandlerAreShownUnderTheTitleAndTheTimerGoes
 TEST(ApplicationTest, AnErrorThatNoBoxCanShowGoesToStandardErrorAndTheNextOneTriesABoxAgain) {
   FakeApp app(TimerService::kDefaultCapacity, "/opt/x/Satovi.bin");
   Thrower thrower;
-  TComponent owner(nullptr);
-  TTimer timer(&owner);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
+  const auto timer_made = std::make_unique<TTimer>(&owner);
+  TTimer& timer = *timer_made;
   timer.SetInterval(100);
   timer.SetOnTimer(TNotifyEvent::Bind<&Thrower::OnTimer>(&thrower));
   app.backend.boxes_to_refuse = 2;
@@ -121,7 +126,8 @@ TEST(ApplicationTest, NoHandlerRunsAfterTerminate) {
       Application->Terminate();
     }
   } closer;
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   std::vector<std::unique_ptr<TTimer>> timers;
   for (int i = 0; i < 3; ++i) {
     timers.push_back(std::make_unique<TTimer>(&owner));
@@ -210,9 +216,9 @@ TEST(RunApplicationTest, AnEntryThatRunsToItsEndGivesZero) {
 TEST(ApplicationDeathTest, ClassesThatNeedTheApplicationNameThemselvesWhenThereIsNone) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ASSERT_EQ(Application, nullptr);
-  EXPECT_DEATH(TPlain(nullptr), "TForm needs the application object");
-  EXPECT_DEATH(TLabel(nullptr).SetCaption("x"), "TLabel needs the application object");
-  EXPECT_DEATH(TTimer(nullptr).SetInterval(5), "TTimer needs the application object");
+  EXPECT_DEATH(new TPlain(nullptr), "TForm needs the application object");
+  EXPECT_DEATH((new TLabel(nullptr))->SetCaption("x"), "TLabel needs the application object");
+  EXPECT_DEATH((new TTimer(nullptr))->SetInterval(5), "TTimer needs the application object");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/CheckBox.h"
@@ -50,7 +50,8 @@ std::vector<TComponent*> ListOf(const TComponent& owner) {
 TEST(ComponentTest, OwnerListsComponentsInJoinOrderAndFreesThemNewestFirst) {
   std::vector<std::string> log;
   {
-    TComponent owner(nullptr);
+    const auto owner_made = std::make_unique<TComponent>(nullptr);
+    TComponent& owner = *owner_made;
     EXPECT_EQ(owner.ComponentCount(), 0);
     auto* a = new Probe(&owner, "a", log);
     auto* b = new Probe(&owner, "b", log);
@@ -72,7 +73,8 @@ TEST(ComponentTest, OwnerListsComponentsInJoinOrderAndFreesThemNewestFirst) {
 TEST(ComponentTest, DestructorThatFreesASiblingFreesEachOnce) {
   std::vector<std::string> log;
   {
-    TComponent owner(nullptr);
+    const auto owner_made = std::make_unique<TComponent>(nullptr);
+    TComponent& owner = *owner_made;
     auto* a = new Probe(&owner, "a", log);
     auto* b = new Probe(&owner, "b", log);
     b->SetName("B");
@@ -112,7 +114,8 @@ TEST(ComponentTest, NamesMustBeIdentifiers) {
       {" a", false},    {"a\xc4\x8d", false}, {"\xc4\x8d", false},  {"a$", false},
   };
   for (const Row& row : rows) {
-    TComponent owner(nullptr);
+    const auto owner_made = std::make_unique<TComponent>(nullptr);
+    TComponent& owner = *owner_made;
     auto* component = new TComponent(&owner);
     EXPECT_EQ(IsValidIdent(row.name), row.valid) << row.name;
     if (row.valid) {
@@ -126,7 +129,8 @@ TEST(ComponentTest, NamesMustBeIdentifiers) {
 }
 
 TEST(ComponentTest, NamesAreUniqueAmongSiblingsInAnyLetterCase) {
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   auto* first = new TComponent(&owner);
   auto* second = new TComponent(&owner);
   first->SetName("Label1");
@@ -157,7 +161,8 @@ TEST(ComponentTest, NamesAreUniqueAmongSiblingsInAnyLetterCase) {
   delete second;
   auto* third = new TComponent(&owner);
   EXPECT_NO_THROW(third->SetName("Label1"));
-  TComponent other_owner(nullptr);
+  const auto other_owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& other_owner = *other_owner_made;
   EXPECT_NO_THROW((new TComponent(&other_owner))->SetName("Label1"));
 
   // Clearing a name frees it; an empty name is never looked up.
@@ -168,7 +173,8 @@ TEST(ComponentTest, NamesAreUniqueAmongSiblingsInAnyLetterCase) {
 
 TEST(ComponentTest, ManyNamesStayFindable) {
   // Enough entries to make the index grow several times, with tombstones from renames between.
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   std::vector<TComponent*> components;
   for (int i = 0; i < 3000; ++i) {
     auto* component = new TComponent(&owner);
@@ -185,7 +191,8 @@ TEST(ComponentTest, ManyNamesStayFindable) {
 
 TEST(ComponentTest, NamesStayFindableAfterComponentsLeaveTheMiddleOfTheList) {
   // The index refers to places in the owner's list, which move when a component leaves it.
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   std::vector<TComponent*> components;
   for (int i = 0; i < 40; ++i) {
     components.push_back(new TComponent(&owner));
@@ -211,9 +218,12 @@ TEST(NameIndexDeathTest, AListThatMovedBehindTheIndexIsCaught) {
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto misuse = [] {
-    TComponent a(nullptr);
-    TComponent b(nullptr);
-    TComponent c(nullptr);
+    const auto a_made = std::make_unique<TComponent>(nullptr);
+    TComponent& a = *a_made;
+    const auto b_made = std::make_unique<TComponent>(nullptr);
+    TComponent& b = *b_made;
+    const auto c_made = std::make_unique<TComponent>(nullptr);
+    TComponent& c = *c_made;
     a.SetName("A");
     b.SetName("B");
     c.SetName("C");
@@ -241,13 +251,30 @@ TEST(ComponentTest, RenamingAControlWhoseCaptionIsItsNameRenamesTheCaption) {
       {"Button1", "Button1", "", ""},
   };
   for (const Row& row : rows) {
-    TComponent owner(nullptr);
+    const auto owner_made = std::make_unique<TComponent>(nullptr);
+    TComponent& owner = *owner_made;
     auto* control = new TControl(&owner);
     control->SetName(row.old_name);
     control->SetCaption(row.caption);
     control->SetName(row.new_name);
     EXPECT_EQ(control->Caption(), row.expected_caption) << row.caption << " / " << row.new_name;
   }
+}
+
+// A component keeps its name in its object part's slot, which only parts made by new have: one made
+// on the stack is refused before it joins an owner, and a component made while the arguments of
+// another's constructor are evaluated is still found as made by new.
+TEST(ComponentTest, AComponentIsMadeWithNew) {
+  const auto owner = std::make_unique<TComponent>(nullptr);
+  EXPECT_THROW(TComponent on_stack(owner.get()), std::logic_error);
+  EXPECT_EQ(owner->ComponentCount(), 0);
+
+  auto* outer = new TComponent(new TComponent(owner.get()));
+  outer->SetName("Outer");
+  ASSERT_EQ(owner->ComponentCount(), 1);
+  EXPECT_EQ(outer->Owner(), owner->Components(0));
+  EXPECT_EQ(owner->Components(0)->FindComponent("outer"), outer);
+  EXPECT_EQ(outer->Name(), "Outer");
 }
 
 TEST(ComponentTest, FreeingThousandsOfComponentsLeavesNothing) {
@@ -307,7 +334,8 @@ std::vector<TComponent* (*)(TComponent*)> MakersOf(std::integer_sequence<int, N.
 // a refusal that the program can show, and the classes numbered before go on.
 TEST(ComponentTest, ClassesWithPartsOfTheirOwnAreNumberedUntilTheKindByteIsFullThenRefused) {
   const auto makers = MakersOf(std::make_integer_sequence<int, 300>());
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   std::size_t made = 0;
   std::string refusal;
   for (auto make : makers) {

@@ -3,6 +3,7 @@
 // run as handlers are.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "platform/controls/CheckBox.h"
@@ -113,7 +114,8 @@ TEST_F(TwoForms, ASliceRunsTheDueTicksForItsLengthThenFlushesEveryForm) {
 TEST_F(TwoForms, TheSleepBeforeTheNextSliceLastsUntilTheNextDueTick) {
   EXPECT_EQ(app.application.NextTickDelay(), std::nullopt);  // no timer: for ever
   Busy busy(app.clock, Millis(0));
-  TTimer timer(main);
+  const auto timer_made = std::make_unique<TTimer>(main);
+  TTimer& timer = *timer_made;
   timer.SetInterval(100);
   timer.SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
   struct Row {
@@ -131,7 +133,8 @@ TEST_F(TwoForms, TheSleepBeforeTheNextSliceLastsUntilTheNextDueTick) {
 
 TEST_F(TwoForms, NothingRunsOrFlushesOnceTerminated) {
   Busy busy(app.clock, Millis(0));
-  TTimer timer(main);
+  const auto timer_made = std::make_unique<TTimer>(main);
+  TTimer& timer = *timer_made;
   timer.SetInterval(100);
   timer.SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
   app.clock.Set(Millis(100));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,6 +65,37 @@ TEST(PartPools, PartsNeverOverlapAndFreedOnesAreReusedForTheirSize) {
   for (const Part& part : kept) component_fields::Free(part.address, part.size);
 }
 
+// An object part's name slot lies at its fixed distance and overlaps no other part or slot, for
+// parts cut from a block and for parts too large for one, also once parts given back are reused.
+TEST(PartPools, ObjectPartsAndTheirNameSlotsNeverOverlap) {
+  const std::size_t sizes[] = {16, 24, 40, 300};
+  std::vector<Part> parts;  // each object part, then its slot
+  auto make = [&](std::size_t size, unsigned char mark) {
+    char* object = static_cast<char*>(component_objects::Allocate(size));
+    parts.push_back({object, size, mark});
+    parts.push_back({object + component_objects::kNameSlotOffset, component_objects::kNameSlotBytes,
+                     static_cast<unsigned char>(~mark)});
+    Fill(parts[parts.size() - 2]);
+    Fill(parts.back());
+  };
+  for (int i = 0; i < 6000; ++i) make(sizes[i % 4], static_cast<unsigned char>(i));
+  for (const Part& part : parts) ASSERT_TRUE(Intact(part)) << part.size;
+  std::vector<Part> kept;
+  for (std::size_t i = 0; i < parts.size(); i += 2) {
+    if (i % 4 == 0) {
+      component_objects::Free(parts[i].address, parts[i].size);
+    } else {
+      kept.push_back(parts[i]);
+      kept.push_back(parts[i + 1]);
+    }
+  }
+  parts = kept;
+  for (int i = 0; i < 3000; ++i) make(sizes[i % 4], static_cast<unsigned char>(100 + i % 50));
+  for (const Part& part : parts) ASSERT_TRUE(Intact(part)) << part.size;
+  for (std::size_t i = 0; i < parts.size(); i += 2) component_objects::Free(parts[i].address, parts[i].size);
+  EXPECT_THROW(component_objects::Allocate(component_objects::kNameSlotOffset + 1), std::length_error);
+}
+
 // Both checks below look at pools as a fresh process has them: after other tests, a size's free
 // list hands out parts in the order they were given back, and the allocator may hand the pool a block
 // on pages that those tests have written already. So each runs in a process of its own and reports
@@ -84,14 +116,14 @@ TEST(PartPools, PartsMadeInARowLieInAddressOrder) {
   InAFreshProcess([] {
     std::string found = "ok";
     for (auto [allocate, free, block] : {std::tuple{&component_fields::Allocate, &component_fields::Free, component_fields::kBlockBytes},
-                                         std::tuple{&component_objects::Allocate, &component_objects::Free, component_objects::kBlockBytes}}) {
+                                         std::tuple{&component_objects::Allocate, &component_objects::Free, component_objects::kNameSlotOffset}}) {
       constexpr std::size_t kSize = 24;
       const std::size_t count = 2 * block / kSize;
       std::vector<char*> parts;
       for (std::size_t i = 0; i < count; ++i) parts.push_back(static_cast<char*>(allocate(kSize)));
       std::size_t jumps = 0;
       for (std::size_t i = 1; i < count; ++i) jumps += parts[i] != parts[i - 1] + kSize;
-      if (jumps > 3) found = std::to_string(jumps) + " jumps in the pool of " + std::to_string(block) + "-byte blocks";
+      if (jumps > 3) found = std::to_string(jumps) + " jumps in a pool of " + std::to_string(block) + " bytes of parts a block";
       for (char* part : parts) free(part, kSize);
     }
     return found;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,7 +127,8 @@ TEST(StringTest, ALongTextIsKeptOnceAndGoesWithItsLastHolder) {
 // and freed in mixed order, and the index finds each by its name.
 TEST(StringTest, ComponentsKeepTheirOwnNamesAcrossReuseOfFreedMemory) {
   FakeApp app;
-  TComponent owner(nullptr);
+  const auto owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   std::vector<TComponent*> live;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 2000; ++i) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/objects/Exceptions.h"
@@ -217,12 +217,14 @@ class TTimerTest : public ::testing::Test {
   TimerService& Service() { return app.application.Timers(); }
   std::optional<Millis> NextDue() { return Service().NextDue(); }
   FakeApp app{3};
-  TComponent owner{nullptr};
+  const std::unique_ptr<TComponent> owner_made = std::make_unique<TComponent>(nullptr);
+  TComponent& owner = *owner_made;
   Recorder recorder;
 };
 
 TEST_F(TTimerTest, StartsEnabledWithASecondAndNoHandlerAndNoSystemTimer) {
-  TTimer timer(&owner);
+  const auto timer_made = std::make_unique<TTimer>(&owner);
+  TTimer& timer = *timer_made;
   EXPECT_TRUE(timer.Enabled());
   EXPECT_EQ(timer.Interval(), 1000u);
   EXPECT_FALSE(timer.OnTimer());
@@ -242,7 +244,8 @@ TEST_F(TTimerTest, RunsOnlyWhenEnabledWithAHandlerAndANonzeroInterval) {
       {true, 100, false, false}, {false, 0, false, false},
   };
   for (const Row& row : rows) {
-    TTimer timer(&owner);
+    const auto timer_made = std::make_unique<TTimer>(&owner);
+    TTimer& timer = *timer_made;
     timer.SetEnabled(row.enabled);
     timer.SetInterval(row.interval);
     if (row.handler) timer.SetOnTimer(recorder.Handler());
@@ -252,7 +255,8 @@ TEST_F(TTimerTest, RunsOnlyWhenEnabledWithAHandlerAndANonzeroInterval) {
 }
 
 TEST_F(TTimerTest, EveryChangeRestartsTheSystemTimerAndTheSameEnabledDoesNothing) {
-  TTimer timer(&owner);
+  const auto timer_made = std::make_unique<TTimer>(&owner);
+  TTimer& timer = *timer_made;
   timer.SetOnTimer(recorder.Handler());
   EXPECT_EQ(NextDue(), milliseconds(1000));
 
@@ -283,7 +287,8 @@ TEST_F(TTimerTest, EveryChangeRestartsTheSystemTimerAndTheSameEnabledDoesNothing
 }
 
 TEST_F(TTimerTest, ATickCallsTheHandlerWithTheTimerAsSender) {
-  TTimer timer(&owner);
+  const auto timer_made = std::make_unique<TTimer>(&owner);
+  TTimer& timer = *timer_made;
   timer.SetInterval(100);
   timer.SetOnTimer(recorder.Handler());
   app.Run(350);
@@ -296,7 +301,8 @@ TEST_F(TTimerTest, ARefusedSystemTimerRaisesAndLeavesTheTimerEnabledButStopped) 
     timers.push_back(std::make_unique<TTimer>(&owner));
     timers.back()->SetOnTimer(recorder.Handler());
   }
-  TTimer refused(&owner);
+  const auto refused_made = std::make_unique<TTimer>(&owner);
+  TTimer& refused = *refused_made;
   try {
     refused.SetOnTimer(recorder.Handler());
     FAIL() << "no error";

@@ -160,7 +160,8 @@ class FakeApp {
  public:
   explicit FakeApp(std::size_t timer_capacity = TimerService::kDefaultCapacity,
                    std::string_view executable = "/usr/bin/satovi")
-      : application(backend, clock, executable, timer_capacity) {}
+      : application_made(std::make_unique<TApplication>(backend, clock, executable, timer_capacity)),
+        application(*application_made) {}
 
   void Run(std::int64_t ms);
   // Delivers the ticks due at the earliest due time; false when no timer runs.
@@ -168,5 +169,6 @@ class FakeApp {
 
   FakeBackend backend;
   ManualClock clock;
-  TApplication application;
+  const std::unique_ptr<TApplication> application_made;  // components are made with new
+  TApplication& application;
 };

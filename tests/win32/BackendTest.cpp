@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -161,7 +162,8 @@ TEST(ProgramIcon, ShowsAtEverySizeTheLargestFromItsPng) {
 // The program's form in a real window of the backend, on a manual clock.
 class FormWindowTest : public ::testing::Test {
  protected:
-  FormWindowTest() : application(backend, clock, "satovi.exe") {
+  FormWindowTest()
+      : application_made(std::make_unique<TApplication>(backend, clock, "satovi.exe")), application(*application_made) {
     application.CreateForm(Form1);
     window = static_cast<win32_backend::NativeFormWindow*>(Form1->Window());
   }
@@ -179,7 +181,8 @@ class FormWindowTest : public ::testing::Test {
 
   win32_backend::Win32Backend backend;
   ManualClock clock;
-  TApplication application;
+  const std::unique_ptr<TApplication> application_made;  // components are made with new
+  TApplication& application;
   win32_backend::NativeFormWindow* window = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "Backend.h"
@@ -143,7 +144,7 @@ void ShowFatalError(Backend& backend, const char* message) noexcept {
 
 int RunApplication(Backend& backend, const Clock& clock, std::string_view executable_path, void (*entry)(),
                    std::size_t timer_capacity) {
-  TApplication application(backend, clock, executable_path, timer_capacity);
+  const auto application = std::make_unique<TApplication>(backend, clock, executable_path, timer_capacity);
   try {
     entry();
   } catch (const std::exception& error) {

@@ -70,4 +70,4 @@ bool TLabel::SetStoredProperty(TLabel& label, const StoredProperty& property, co
   return SetFromTable(StoredProperties(), label, property, handlers) || TControl::SetStoredProperty(label, property, handlers);
 }
 
-static_assert(sizeof(TLabel) == 32, "a label is only its object part (see PartPools.h)");
+static_assert(sizeof(TLabel) == 16, "a label is only its object part (see PartPools.h)");

@@ -1,14 +1,54 @@
 #include "Component.h"
 
+#include <array>
 #include <cassert>
 #include <cstddef>
+#include <stdexcept>
 #include <utility>
 
 #include "Exceptions.h"
 #include "RunTime.h"
 
+namespace {
+// Object parts handed out by operator new whose constructor has not yet run. New-expressions nest
+// only while the arguments of a constructor are evaluated, so a few suffice.
+struct Pending {
+  std::array<const void*, 8> parts{};
+  std::size_t count = 0;
+
+  bool Take(const void* part) {
+    for (std::size_t i = count; i-- > 0;) {
+      if (parts[i] == part) {
+        parts[i] = parts[--count];
+        return true;
+      }
+    }
+    return false;
+  }
+};
+Pending& PendingParts() {
+  static Pending pending;  // the pools are the GUI thread's, and so is this
+  return pending;
+}
+}  // namespace
+
+void* TComponent::operator new(std::size_t size) {
+  Pending& pending = PendingParts();
+  if (pending.count == pending.parts.size()) throw std::length_error("new-expressions of components nested too deeply");
+  void* part = component_objects::Allocate(size);
+  pending.parts[pending.count++] = part;
+  return part;
+}
+
+void TComponent::operator delete(void* part, std::size_t size) noexcept {
+  PendingParts().Take(part);  // a constructor that threw before its TComponent part ran
+  component_objects::Free(part, size);
+}
+
 TComponent::TComponent(TComponent* owner, FieldsPtr fields) : fields_(std::move(fields)) {
-  static_assert(sizeof(String) == 16);
+  static_assert(sizeof(String) == component_objects::kNameSlotBytes);
+  if (!PendingParts().Take(this)) throw std::logic_error("A component is made with new");
+  new (&NameSlot()) String();
   if (owner != nullptr) owner->InsertComponent(this);
 }
 
@@ -38,10 +78,11 @@ void TComponent::DestroyFields::operator()(Fields* part) const noexcept { Fields
 TComponent::~TComponent() {
   DestroyComponents();
   if (TComponent* owner = Owner()) owner->RemoveComponent(this);
+  NameSlot().~String();
 }
 
 void TComponent::SetName(std::string_view name) {
-  if (name == name_.view()) return;
+  if (name == NameSlot().view()) return;
   if (!name.empty() && !IsValidIdent(name)) {
     throw EComponentError("\"" + std::string(name) + "\" is not a valid component name");
   }
@@ -55,13 +96,13 @@ void TComponent::SetName(std::string_view name) {
   // Whatever may fail for want of memory is done before the index changes, so that a failed
   // rename leaves the old name, still indexed.
   String new_name(name);
-  const std::string old_name(name_.view());
+  const std::string old_name(NameSlot().view());
   Owned* index = owner != nullptr ? owner->fields_->owned.get() : nullptr;
   const std::size_t position = index != nullptr ? owner->PositionOf(this) : 0;
   if (index != nullptr && !new_name.empty()) index->names.Reserve();
-  if (index != nullptr && !name_.empty()) index->names.Erase(position);
-  name_.swap(new_name);
-  if (index != nullptr && !name_.empty()) index->names.Insert(position);
+  if (index != nullptr && !NameSlot().empty()) index->names.Erase(position);
+  NameSlot().swap(new_name);
+  if (index != nullptr && !NameSlot().empty()) index->names.Insert(position);
   NameChanged(old_name);
 }
 
@@ -105,7 +146,7 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (owned->destroying) {
     list[position] = nullptr;
   } else {
-    if (!component->name_.empty()) owned->names.Erase(position);
+    if (!component->NameSlot().empty()) owned->names.Erase(position);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
     owned->names.Removed(position);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,14 +65,16 @@ class TComponent : public TObject {
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
-  // Components lie one after another in creation order (PartPools.h). A failed allocation throws
-  // std::bad_alloc, as the global operator new does.
-  static void* operator new(std::size_t size) { return component_objects::Allocate(size); }
-  static void operator delete(void* part, std::size_t size) noexcept { component_objects::Free(part, size); }
+  // Components lie one after another in creation order, their names beside them (PartPools.h), so
+  // a component is made with new: one made on the stack or as a member has no name slot, and its
+  // constructor throws std::logic_error. A failed allocation throws std::bad_alloc, as the global
+  // operator new does.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* part, std::size_t size) noexcept;
 
   TComponent* Owner() const { return fields_->owner; }
 
-  const String& Name() const { return name_; }
+  const String& Name() const { return NameSlot(); }
   void SetName(std::string_view name);
 
   std::int32_t Tag() const { return fields_->tag; }
@@ -124,10 +127,14 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* component);
   void FreeOwned(std::size_t index);
 
-  // The object part, laid out as PartPools.h describes: the name at offset 16, after the virtual table
-  // pointer and the field part's.
+  // The name, in the object part's name slot. Inline and a fixed distance from the object, so that a
+  // scan of Name() over an owner's list costs no more instructions than a member would.
+  String& NameSlot() const {
+    return *std::launder(reinterpret_cast<String*>(reinterpret_cast<std::uintptr_t>(this) + component_objects::kNameSlotOffset));
+  }
+
+  // The object part after the virtual table pointer, as PartPools.h describes.
   FieldsPtr fields_;
-  String name_;
 };
 
 template <class Pick>

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <stdexcept>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -40,8 +41,13 @@ struct SizeClass {
 };
 
 struct Pool {
-  explicit Pool(std::size_t block_bytes) : block_bytes(block_bytes) {}
+  Pool(std::size_t block_bytes, std::size_t slot_offset, std::size_t slot_bytes)
+      : block_bytes(block_bytes), slot_offset(slot_offset), slot_bytes(slot_bytes) {}
   const std::size_t block_bytes;
+  // Where each part's slot lies from the part, and its size; 0 for a pool without slots. Parts are
+  // then cut from the first slot_offset bytes of a block only, so that each slot is in the block.
+  const std::size_t slot_offset;
+  const std::size_t slot_bytes;
   std::array<SizeClass, kLargest / kGranule + 1> classes{};
   BlockHeader* blocks = nullptr;
   std::size_t live = 0;
@@ -49,9 +55,20 @@ struct Pool {
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
+void Poison(const Pool& pool, void* part, std::size_t size) {
+  SATOVI_POISON(part, size);
+  if (pool.slot_bytes != 0) SATOVI_POISON(static_cast<char*>(part) + pool.slot_offset, pool.slot_bytes);
+}
+void Unpoison(const Pool& pool, void* part, std::size_t size) {
+  SATOVI_UNPOISON(part, size);
+  if (pool.slot_bytes != 0) SATOVI_UNPOISON(static_cast<char*>(part) + pool.slot_offset, pool.slot_bytes);
+}
+
 void* AllocateFrom(Pool& pool, std::size_t size) {
   if (size > kLargest) {
-    void* part = ::operator new(size);
+    // A part of its own, with room for its slot at the same distance as the pool's parts have.
+    if (pool.slot_bytes != 0 && size > pool.slot_offset) throw std::length_error("component object too large");
+    void* part = ::operator new(pool.slot_bytes != 0 ? pool.slot_offset + pool.slot_bytes : size);
     ++pool.live;
     return part;
   }
@@ -68,14 +85,15 @@ void* AllocateFrom(Pool& pool, std::size_t size) {
       auto* header = static_cast<BlockHeader*>(::operator new(pool.block_bytes));
       header->previous = pool.blocks;
       pool.blocks = header;
+      const std::size_t parts_bytes = (pool.slot_bytes != 0 ? pool.slot_offset : pool.block_bytes) - sizeof(BlockHeader);
       sizes.fresh = reinterpret_cast<char*>(header + 1);
-      sizes.fresh_end = sizes.fresh + (pool.block_bytes - sizeof(BlockHeader)) / part * part;
-      SATOVI_POISON(sizes.fresh, static_cast<std::size_t>(sizes.fresh_end - sizes.fresh));
+      sizes.fresh_end = sizes.fresh + parts_bytes / part * part;
+      SATOVI_POISON(sizes.fresh, pool.block_bytes - sizeof(BlockHeader));
     }
     taken = sizes.fresh;
     sizes.fresh += part;
-    SATOVI_UNPOISON(taken, part);
   }
+  Unpoison(pool, taken, part);
   ++pool.live;
   return taken;
 }
@@ -91,16 +109,18 @@ void FreeTo(Pool& pool, void* part, std::size_t size) noexcept {
   FreePart*& head = pool.classes[ClassOf(size)].free;
   free_part->next = head;
   head = free_part;
-  SATOVI_POISON(part, ClassOf(size) * kGranule);
+  Poison(pool, part, ClassOf(size) * kGranule);
 }
 
 // Never destroyed: components may outlive static destruction.
 Pool& FieldsPool() {
-  static Pool* pool = new Pool(component_fields::kBlockBytes);
+  static Pool* pool = new Pool(component_fields::kBlockBytes, 0, 0);
   return *pool;
 }
 Pool& ObjectPool() {
-  static Pool* pool = new Pool(component_objects::kBlockBytes);
+  static_assert(component_objects::kNameSlotOffset * 2 == component_objects::kBlockBytes, "the slots fill a block's second half");
+  static Pool* pool = new Pool(component_objects::kBlockBytes, component_objects::kNameSlotOffset,
+                               component_objects::kNameSlotBytes);
   return *pool;
 }
 

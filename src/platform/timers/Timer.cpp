@@ -66,4 +66,4 @@ bool TTimer::SetStoredProperty(TTimer& timer, const StoredProperty& property, co
   return SetFromTable(StoredProperties(), timer, property, handlers);
 }
 
-static_assert(sizeof(TTimer) == 32, "a timer is only its object part (see PartPools.h)");
+static_assert(sizeof(TTimer) == 16, "a timer is only its object part (see PartPools.h)");
