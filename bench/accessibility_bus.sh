@@ -45,8 +45,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 xsession_start none "$work" || exit 1
 
 # The reader: every child of Form1, as a screen reader's review of the whole window reads it, and
-# the labels, which the panel does not list, by hit tests over the panel, one for each place a
-# label's digit can take.
+# a hit test over the panel for each place a label's digit can take, as a reader pointing at each
+# number makes it; each finds the panel, which lists no labels, or a control that lies over it.
 cat >"$work/read.py" <<'EOF'
 import re, sys, pyatspi
 status = re.compile(sys.argv[1])
