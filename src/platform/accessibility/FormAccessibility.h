@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,38 @@ struct FormAccessibility {
 
  private:
   bool Names(const TForm& form, std::string_view name) const;
+};
+
+// The group's controls as a reader's tree gives them, as the group's children: in the form's
+// order, each at the index it says it has, and among them the one a hit test finds, so that what
+// a reader finds by a place it also finds by walking. It takes stock of the form's list again only
+// once that has changed, so that no control it gives out has gone, and a reader walking the
+// children one after another costs one look each.
+class RunTimeGroupChildren {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  explicit RunTimeGroupChildren(const TForm& form);
+
+  std::size_t Count();
+  // The control at that index; null past the end. position, when given, is set to where it
+  // stands in the form's list.
+  const TControl* At(std::size_t index, std::size_t* position = nullptr);
+  // Where a control stands among the children; kNone for one outside the group.
+  std::size_t IndexOf(const TControl& control);
+  // The child a hit test finds at a point of the form's client area: the topmost control there
+  // (FormAccessibility::PaintedControlAt), when it is one of the group's; kNone otherwise, also
+  // where a control outside the group lies over the group's.
+  std::size_t IndexAt(std::int32_t x, std::int32_t y);
+
+ private:
+  void TakeStock();
+
+  const TForm& form_;
+  const FormAccessibility& accessibility_;
+  std::vector<std::pair<const TControl*, std::size_t>> controls_;  // with its place in the form's list
+  std::unordered_map<const TControl*, std::size_t> index_;
+  std::size_t stock_of_ = static_cast<std::size_t>(-1);  // the form's ControlsChanges() then
 };
 
 // What a backend tells readers has changed on a form, asked FormAccessibility::kAnnouncementsPerSecond
