@@ -53,8 +53,9 @@ struct CaptionCount {
 // A control the form class knows by name (a field, or a row of the table of roles) is one of its
 // stored layout; every other windowless control of the form was made at run time.
 //
-// The group is read as one object: its name says what it holds, and each control in it is found
-// by its place (a hit test), not by walking thousands of them.
+// The group is read as one object: its name says what it holds, so that a reader need not walk
+// thousands of controls to know. A backend may list them as its children (RunTimeGroupChildren),
+// each found by its place too, or list none and be what a hit test finds over them.
 struct FormAccessibility {
   std::span<const AccessibleRoleBinding> roles{};
   // Empty: no group, and the controls made at run time are the window's own children.
