@@ -5,9 +5,8 @@
 # desktop's switch off (the program's bridge is on and registered, nobody listens); "on", the
 # switch on (IsEnabled, as a screen reader sets it) with nobody reading; and "read", the switch on
 # and a reader that reads the whole window once (every object's role, name, place and state, and
-# each label, found by pointing at every 7 by 13 pixels of the panel of labels) after the first
-# SECONDS. Prints the program's CPU seconds
-# over the first SECONDS, and over the read.
+# what it finds by pointing at every 7 by 13 pixels of the panel of labels) after the first
+# SECONDS. Prints the program's CPU seconds over the first SECONDS, and over the read.
 # The program runs on CORE; the display, the buses and the reader wherever this script runs.
 #   bench/accessibility_bus.sh SATOVI_BINARY [--core N] [--rounds N] [--seconds S]
 set -euo pipefail
@@ -45,8 +44,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 xsession_start none "$work" || exit 1
 
 # The reader: every child of Form1, as a screen reader's review of the whole window reads it, and
-# the labels, which the panel does not list, by hit tests over the panel, one for each place a
-# label's digit can take.
+# a hit test over the panel for each place a label's digit can take, as a reader pointing at each
+# number makes it; each finds the panel, which lists no labels, or a control that lies over it.
 cat >"$work/read.py" <<'EOF'
 import re, sys, pyatspi
 status = re.compile(sys.argv[1])
@@ -57,6 +56,8 @@ for app in pyatspi.Registry.getDesktop(0):
         if form is None or form.name != "Form1":
             continue
         names = []
+        hits = strays = 0
+        own = {form.getChildAtIndex(i).path for i in range(form.childCount)}
         parents = [form]
         while parents:
             parent = parents.pop()
@@ -74,13 +75,15 @@ for app in pyatspi.Registry.getDesktop(0):
                     for py in range(y + 6, y + h, 13):
                         for px in range(x + 3, x + w, 7):
                             hit = component.getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS)
+                            hits += 1
+                            strays += hit is not None and hit.path not in own
                             if hit is None or hit.path in seen:
                                 continue
                             seen.add(hit.path)
                             hit.getRole(); hit.getState()
                             hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                             names.append(hit.name)
-        print(len(names), sum(1 for n in names if status.match(n)), sum(1 for n in names if n.isdigit()))
+        print(len(names), sum(1 for n in names if status.match(n)), hits, strays)
         sys.exit(0)
 sys.exit("no window Form1 of the application Satovi")
 EOF
@@ -111,11 +114,12 @@ for ((round = 1; round <= rounds; round++)); do
     read_figures="- | - | -"
     if [ "$mode" = read ]; then
       started=$(date +%s%N)
-      read -r children statuses numbers < <(timeout 300 /usr/bin/python3 "$work/read.py" "$status_regex") || true
+      read -r children statuses hits strays < <(timeout 300 /usr/bin/python3 "$work/read.py" "$status_regex") || true
       wall=$(( ($(date +%s%N) - started) / 1000000 ))
-      # A benchmark whose reader found no status line or no numbers must not print its times.
-      if [ "${statuses:-0}" -ne 1 ] || [ "${numbers:-0}" -lt 10 ]; then
-        echo "the reader found ${statuses:-no} status lines and ${numbers:-no} numbers" >&2
+      # A benchmark whose reader found no status line, made no hit tests or found by one an object
+      # that is none of the window's children must not print its times.
+      if [ "${statuses:-0}" -ne 1 ] || [ "${hits:-0}" -lt 10 ] || [ "${strays:-1}" -ne 0 ]; then
+        echo "the reader found ${statuses:-no} status lines, and in ${hits:-no} hit tests ${strays:-no} objects outside the window's children" >&2
         exit 1
       fi
       read_figures="$children | $(awk -v ms="$wall" 'BEGIN{printf "%.2f", ms / 1000}') | $(awk -v a="$before" -v b="$(cpu_s)" 'BEGIN{printf "%.2f", b - a}')"

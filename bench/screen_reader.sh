@@ -7,6 +7,8 @@
 #   status   Orca's "read status bar" (Insert+Keypad Enter twice) -> the status text
 #   review   flat review's current line (Keypad 8) -> its first words, and a Space pressed 1 s
 #            after Keypad 8, while Orca may still be reviewing -> "checked"
+#   mouse    Orca's mouse review (on in the first case), the pointer moved onto a number -> what
+#            Orca reads there (the panel with its summary)
 # Each figure is from the key to the moment the speech was handed to the voice. Prints one line per
 # measurement and then a Markdown table of the medians.
 # With --wait S, the keys come S seconds after the program started, so that the labels also grow
@@ -96,17 +98,18 @@ start_desktop() {
   round_work="$work/round-$rounds_started"
   mkdir "$round_work" && sr_start "$round_work" || { echo "no desktop with speech" >&2; exit 1; }
 }
+window=""
 start_program() {
   "$grown" "$1" >"$round_work/satovi.log" 2>&1 &
   app=$!
-  xsession_wait_for_window Form1 >/dev/null || { echo "no window Form1" >&2; exit 1; }
+  window="$(xsession_wait_for_window Form1)" || { echo "no window Form1" >&2; exit 1; }
 }
 
 for n in ${labels//,/ }; do
   for ((round = 1; round <= rounds; round++)); do
     # Orca first, as a screen reader's user starts the program.
     start_desktop
-    sr_start_orca || { echo "Orca did not start" >&2; exit 1; }
+    sr_start_orca mouse-review || { echo "Orca did not start" >&2; exit 1; }
     since="$(sr_now)"
     start_program "$n"
     sr_said_since "$since" "CheckBox1 check box" 60 >/dev/null || { echo "Orca did not find the check box" >&2; exit 1; }
@@ -119,6 +122,7 @@ for n in ${labels//,/ }; do
     done
     measure "$n" "$round" status "$status_prefix_pattern[0-9]+" keydown Insert key KP_Enter key KP_Enter keyup Insert
     review "$n" "$round"
+    measure "$n" "$round" mouse 'Labels: .* panel' mousemove --window "$window" 3 14
     finish_round
 
     # Orca after the program.
@@ -138,8 +142,8 @@ for n in ${labels//,/ }; do
   done
 done
 
-echo "| labels at the start | Space to \"checked\" | Space to \"not checked\" | later Orca: Space to \"checked\" | read status bar | Keypad 8 to its line | Space 1 s into the review to \"checked\" |"
-echo "|---|---|---|---|---|---|---|"
+echo "| labels at the start | Space to \"checked\" | Space to \"not checked\" | later Orca: Space to \"checked\" | read status bar | Keypad 8 to its line | Space 1 s into the review to \"checked\" | pointer onto a number to what Orca reads |"
+echo "|---|---|---|---|---|---|---|---|"
 awk '
   function median(key, v, n, i, j, t) {
     n = split(all[key], v, " ")
@@ -151,7 +155,8 @@ awk '
   END {
     for (r = 1; r <= rows; r++) {
       n = order[r]
-      printf "| %s | %s | %s | %s | %s | %s | %s |\n", n, median(n SUBSEP "checked"), median(n SUBSEP "not_checked"),
-        median(n SUBSEP "later_checked"), median(n SUBSEP "status"), median(n SUBSEP "review"), median(n SUBSEP "space_in_review")
+      printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", n, median(n SUBSEP "checked"), median(n SUBSEP "not_checked"),
+        median(n SUBSEP "later_checked"), median(n SUBSEP "status"), median(n SUBSEP "review"), median(n SUBSEP "space_in_review"),
+        median(n SUBSEP "mouse")
     }
   }' "$figures"

@@ -132,6 +132,58 @@ TEST(FormClassAccessibilityTest, AHitTestFindsTheTopmostPaintedControlAndTheGrou
   EXPECT_EQ(said.GroupBounds(*form), (TRect{10, 10, 230, 213}));
 }
 
+// The group's children as every backend lists them: its controls in the form's order, each at the
+// index it says, and a hit test finds the same child at the same index. A control that leaves and
+// another that comes between two reads leave the count as it was: the list is taken afresh all
+// the same, so that no child is a control that has gone.
+TEST(FormClassAccessibilityTest, TheGroupsChildrenAreItsControlsInOrderAtTheIndexAHitTestFinds) {
+  FakeApp app;
+  auto* form = new TForm(&app.application, kGroupedClass);
+  RunTimeGroupChildren children(*form);
+  EXPECT_EQ(children.Count(), 0u);
+  EXPECT_EQ(children.At(0), nullptr);
+  TLabel* first = AddLabelAt(*form, "", {10, 10, 40, 23});
+  AddLabelAt(*form, "Status1", {30, 15, 90, 28});
+  TLabel* second = AddLabelAt(*form, "", {80, 20, 110, 33});
+  auto* box = new TCheckBox(form);
+  box->SetName("Box1");
+  box->SetParent(form);
+  TLabel* third = AddLabelAt(*form, "", {200, 200, 230, 213});
+
+  const std::vector<const TControl*> expected{first, second, third};
+  ASSERT_EQ(children.Count(), expected.size());
+  const std::size_t positions[] = {0, 2, 4};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::size_t position = 99;
+    EXPECT_EQ(children.At(i, &position), expected[i]) << i;
+    EXPECT_EQ(position, positions[i]) << i;
+    EXPECT_EQ(children.IndexOf(*expected[i]), i) << i;
+  }
+  EXPECT_EQ(children.At(3), nullptr);
+  EXPECT_EQ(children.IndexOf(*box), RunTimeGroupChildren::kNone);
+  struct Row {
+    std::int32_t x, y;
+    std::size_t index;
+  };
+  const Row rows[] = {
+      {12, 12, 0},                          // the first label
+      {35, 18, RunTimeGroupChildren::kNone},  // the status line lies over it
+      {85, 25, 1},                          // the second over the status line
+      {205, 205, 2},
+      {150, 150, RunTimeGroupChildren::kNone},
+  };
+  for (const Row& row : rows) EXPECT_EQ(children.IndexAt(row.x, row.y), row.index) << row.x << "," << row.y;
+
+  delete second;
+  TLabel* fourth = AddLabelAt(*form, "", {300, 10, 330, 23});
+  ASSERT_EQ(children.Count(), 3u);
+  EXPECT_EQ(children.At(1), third);
+  EXPECT_EQ(children.At(2), fourth);
+  EXPECT_EQ(children.IndexOf(*fourth), 2u);
+  EXPECT_EQ(children.IndexAt(85, 25), RunTimeGroupChildren::kNone) << "where the second was";
+  EXPECT_EQ(children.IndexAt(305, 15), 2u);
+}
+
 // What is told, and when: nothing that was there when a reader came, then each new caption of a
 // visible control outside the group with the caption it replaced, the group's name when it says
 // something new, and without a group each control added; never a caption of the group's.

@@ -15,9 +15,7 @@ from gi.repository import Gio, GLib
 # The status line's one home, which every test reads: its format, each %d a count.
 STATUS_FORMAT = (pathlib.Path(__file__).parent.parent / "support" / "status_text.txt").read_text().splitlines()[0]
 STATUS = re.compile("^" + r"(\d+)".join(map(re.escape, STATUS_FORMAT.split("%d"))) + "$")
-NUMBER = re.compile(r"^-?\d+$")
 PANEL = re.compile(r"^Labels: ([\d,]+) numbers?(, all \d+|: .*)$")
-CLOCK = re.compile(r"^Clock (\d+): how many clocks there were at its last tick\.$")
 LANGUAGE = "sr-Latn"
 # Tick labels' places on the form, in the order of their creation (the generator is never seeded).
 FIRST_PLACES = [(0, 8), (445, 55), (141, 184)]
@@ -66,6 +64,11 @@ def language(acc):
     """The language of the first run of the object's text, as a reader picks its voice from it."""
     attributes, _, _ = acc.queryText().getAttributeRun(0)
     return dict(a.split(":", 1) for a in attributes).get("language")
+
+
+def same(a, b):
+    """Whether two references are to one object of the program."""
+    return a is not None and b is not None and (a.get_process_id(), a.path) == (b.get_process_id(), b.path)
 
 
 def children(acc):
@@ -137,31 +140,31 @@ def main():
     print(f"ok: the status bar's text in {LANGUAGE}, the check box described: {box.description!r}")
 
     # The panel is one object that says how many numbers it holds and what they show, over the
-    # part of the form where they are; it lists no children, and each label is found by its place.
+    # part of the form where they are; it lists no children.
     px, py, pw, ph = extents(panel)
     if not PANEL.match(panel.name) or panel.childCount != 0 or not panel.description:
         fail(f"the panel is {panel.name!r} ({panel.description!r}) with {panel.childCount} children")
     if not (fx <= px and fy <= py and px + pw <= fx + extents(form)[2] and py + ph <= fy + extents(form)[3]):
         fail(f"the panel at {(px, py, pw, ph)} is not inside the form at {extents(form)}")
     print(f"ok: panel {panel.name!r}, {panel.description!r}, no children to walk")
+    # The tree agrees with itself: each child names its parent and its index there, and what a hit
+    # test finds is such a child. Over a number that is the panel, which holds nothing to find.
+    for i, child in enumerate(kids):
+        if child.getIndexInParent() != i or not same(child.parent, form):
+            fail(f"child {i} ({child.getRoleName()}) says it is child {child.getIndexInParent()} of {child.parent}")
     component = form.queryComponent()
     for place in FIRST_PLACES:
-        # Newer labels may lie over the older ones; the hit test finds the topmost one.
-        hit = component.getAccessibleAtPoint(fx + place[0] + 3, fy + place[1] + 6, pyatspi.DESKTOP_COORDS)
-        if hit is None or hit.getRole() != pyatspi.ROLE_LABEL or not NUMBER.match(hit.name):
-            fail(f"the hit test at {place} found {hit and (hit.getRoleName(), hit.name)}")
-        x, y, w, h = extents(hit)
-        if not (x - fx <= place[0] + 3 < x - fx + w and y - fy <= place[1] + 6 < y - fy + h):
-            fail(f"the hit test at {place} found a label at {(x - fx, y - fy, w, h)}")
-        if not text_matches_name(hit):
-            fail(f"tick label {hit.name!r}: its text is not its name")
-        # The panel's name counts the labels and changes between two reads: what cannot change is
-        # compared.
-        parent = hit.parent
-        in_panel = parent is not None and (parent.getRole(), parent.description) == (panel.getRole(), panel.description)
-        if not CLOCK.match(hit.description) or not in_panel or language(hit) != LANGUAGE:
-            fail(f"tick label {hit.name!r}: described {hit.description!r}, in {parent and parent.name!r}, language {language(hit)!r}")
-    print(f"ok: hit tests find the labels at {FIRST_PLACES}, each in the panel, described as its clock's, in {LANGUAGE}")
+        x, y = fx + place[0] + 3, fy + place[1] + 6
+        hit = component.getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        if hit is None or not same(hit, panel) or not same(form.getChildAtIndex(hit.getIndexInParent()), hit):
+            fail(f"the hit test at the number at {place} found {hit and (hit.getRoleName(), hit.name, hit.getIndexInParent())}")
+        inside = panel.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        if inside is not None:
+            fail(f"the hit test in the panel at {place} found {(inside.getRoleName(), inside.name)}, which it does not list")
+    hit = component.getAccessibleAtPoint(sx + 3, sy + 6, pyatspi.DESKTOP_COORDS)
+    if hit is None or not same(hit, status):
+        fail(f"the hit test on the status bar found {hit and (hit.getRoleName(), hit.name)}")
+    print(f"ok: each child at its index; hit tests at the numbers at {FIRST_PLACES} find the panel, and none in it")
 
     # Switch off: nothing is announced, although this reader listens.
     told = listen(1.5)

@@ -7,7 +7,8 @@
 #
 #   sr_start WORK                  the desktop, the buses and the speech; exports DISPLAY and the rest;
 #                                  fails with the reason when Orca could not be kept apart
-#   sr_start_orca                  starts Orca; waits until it says it is on
+#   sr_start_orca [mouse-review]   starts Orca, with its mouse review on if asked (it reads what
+#                                  lies under the pointer); waits until it says it is on
 #   sr_said_since T REGEX SECONDS  waits for an utterance after time T (seconds since the epoch)
 #                                  that matches REGEX; prints "time text" of the first
 #   sr_now                         the time now, as the utterances give it
@@ -73,6 +74,15 @@ CONF
 sr_start_orca() {
   local since
   since="$(sr_now)"
+  if [ "${1:-}" = mouse-review ]; then
+    # Orca's settings as its preferences dialog saves them, with one setting changed.
+    mkdir -p "$sr_work/orca"
+    cat >"$sr_work/orca/user-settings.conf" <<'SETTINGS'
+{"general": {"enableMouseReview": true, "firstStart": false},
+ "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {}, "keybindings": {}}},
+ "pronunciations": {}, "keybindings": {}}
+SETTINGS
+  fi
   "${own_pids[@]}" orca -d braille -u "$sr_work/orca" --debug-file "$sr_work/orca-debug.txt" >"$sr_work/orca.log" 2>&1 &
   sr_orca_pid=$!
   sr_said_since "$since" 'reader on' 60 >/dev/null

@@ -5,7 +5,9 @@
 # the status text with its numbers; flat review's current line (Keypad 8) says the check box and
 # the status line and a Space right after it is answered; the line above (Keypad 7) says how many
 # numbers the panel holds without reading them; "where am I" in detail (Keypad Enter, twice) says
-# what the check box is for. The time limits are generous: this asserts what is said, and
+# what the check box is for; with Orca's mouse review on, the pointer over a number says the panel
+# with its summary, and moving on to another number leaves the keys answered at once. The time
+# limits are generous: this asserts what is said, and
 # bench/screen_reader.sh measures how soon. A stand-in for the user's own screen reader, a process
 # of the same user named orca, runs through it all: the test's Orca must neither end it nor refuse
 # to start beside it. With a LOCALE, the program runs in it, and what it adds for a reader (the
@@ -44,7 +46,7 @@ window="$(xsession_wait_for_window Form1)" || fail "no window Form1"
 xsession_prepare_keys || fail "the window manager did not come back after the first key"
 
 since="$(sr_now)"
-sr_start_orca || { show_said; fail "Orca did not start"; }
+sr_start_orca mouse-review || { show_said; fail "Orca did not start"; }
 # The window has the focus, and Orca, started later, finds it and its focused check box.
 sr_said_since "$since" 'CheckBox1 check box' $limit >/dev/null || { show_said; fail "Orca did not find the check box"; }
 echo "ok: Orca started after the program found the focused check box"
@@ -78,6 +80,18 @@ since="$(sr_now)"
 xdotool key KP_Enter sleep 0.1 key KP_Enter
 sr_said_since "$since" "$box_words" $limit >/dev/null || { show_said; fail "where am I did not describe the check box"; }
 echo "ok: where am I in detail says what the check box is for"
+
+# Mouse review: over a number the panel, found by a hit test on the window, and read as one object;
+# over the next number the same panel, and a key right after it is answered.
+since="$(sr_now)"
+xdotool mousemove --window "$window" 3 14
+said="$(sr_said_since "$since" "^[0-9.]+ $panel_word: [0-9$grouping]+ $numbers_word.* panel\\.?\$" $limit)" ||
+  { show_said; fail "mouse review over a number did not say the panel"; }
+echo "ok: the pointer over a number says \"${said#* }\""
+xdotool mousemove --window "$window" 448 61
+[ "$(press '[0-9] (not )?checked$' key space)" = "not checked" ] ||
+  { show_said; fail "Space after the pointer moved on did not say \"not checked\""; }
+echo "ok: the pointer over another number, and a Space right after it says \"not checked\""
 # Qt's accessibility bridge hands each key to the screen reader and keeps a copy until it answers;
 # a copy still waiting when the program ends is never freed (a leak the sanitizer build reports).
 # The reader answers the last key within a moment of its speech.

@@ -162,25 +162,15 @@ TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsAndTheStatusBarWit
   EXPECT_EQ(labels->textInterface()->attributes(0, &start, &end), "language:en;");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(form->indexOfChild(form->child(i)), i) << i;
 
-  // Each label is found by its place: a hit test goes down the tree one level at a time, as Qt's
-  // bridge takes it.
+  // Over a label a hit test finds the panel, which lists no children and so holds nothing that a
+  // hit test could find: what is found by its place is always what a walk finds, at the index it
+  // says. Qt's bridge takes a hit test down the tree one level at a time.
   for (int i = 0; i < 4; ++i) {
     const QPoint center = places[i].translated(origin).center();
-    EXPECT_EQ(form->childAt(center.x(), center.y()), labels) << i;
-    QAccessibleInterface* label = labels->childAt(center.x(), center.y());
-    ASSERT_NE(label, nullptr) << i;
-    EXPECT_EQ(label->role(), QAccessible::StaticText) << i;
-    EXPECT_EQ(label->text(QAccessible::Name), "5") << i;
-    EXPECT_EQ(label->text(QAccessible::Description),
-              QString("Clock %1: how many clocks there were at its last tick.").arg(i + 2)) << i;
-    EXPECT_EQ(label->rect(), places[i].translated(origin)) << i;
-    EXPECT_FALSE(label->state().invisible) << i;
-    ASSERT_NE(label->textInterface(), nullptr) << i;
-    EXPECT_EQ(label->textInterface()->text(0, label->textInterface()->characterCount()), "5") << i;
-    EXPECT_EQ(label->textInterface()->attributes(0, &start, &end), "language:sr-Latn;") << i;
-    EXPECT_EQ(label->parent(), labels) << i;
-    EXPECT_EQ(form->indexOfChild(label), -1) << "a label is the panel's, not the form's";
-    EXPECT_EQ(labels->childAt(center.x(), center.y()), label) << "asked again, the same interface";
+    QAccessibleInterface* hit = form->childAt(center.x(), center.y());
+    ASSERT_EQ(hit, labels) << i;
+    EXPECT_EQ(hit->childAt(center.x(), center.y()), nullptr) << i;
+    EXPECT_EQ(form->child(form->indexOfChild(hit)), hit) << i;
   }
   EXPECT_EQ(form->childAt(origin.x() + 20, origin.y() + 325), box) << "the check box lies over what the form paints";
   EXPECT_EQ(form->childAt(origin.x() + 160, origin.y() + 325), status);
@@ -193,25 +183,7 @@ TEST_F(FormAccessibilityTest, HoldsTheCheckBoxThePanelOfLabelsAndTheStatusBarWit
   Tick(1);
   ASSERT_EQ(form->childCount(), 3);
   EXPECT_EQ(labels->text(QAccessible::Name), "Labels: 5 numbers, all 6");
-  const QPoint first = places[0].translated(origin).center();
-  EXPECT_EQ(labels->childAt(first.x(), first.y())->text(QAccessible::Name), "6");
-}
-
-TEST_F(FormAccessibilityTest, AReaderHoldingTheInterfaceOfAFreedLabelFindsItInvalid) {
-  Tick(3);
-  QAccessibleInterface* labels = Tree()->child(1);
-  const QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
-  const QPoint first = origin + QPoint(3, 14), second = origin + QPoint(448, 61);
-  QAccessibleInterface* label = labels->childAt(first.x(), first.y());
-  ASSERT_NE(label, nullptr);
-  ASSERT_NE(labels->childAt(second.x(), second.y()), nullptr);
-  delete TickLabel(*Form1, 2);
-  EXPECT_FALSE(label->isValid());
-  EXPECT_EQ(label->text(QAccessible::Name), "");
-  EXPECT_EQ(label->text(QAccessible::Description), "");
-  EXPECT_EQ(label->rect(), QRect());
-  EXPECT_EQ(labels->childAt(first.x(), first.y()), nullptr);
-  EXPECT_EQ(labels->text(QAccessible::Name), "Labels: 2 numbers, all 4");
+  EXPECT_EQ(labels->childCount(), 0);
 }
 
 TEST_F(FormAccessibilityTest, StatusAndPanelAreAnnouncedAFewTimesASecondOnlyWhileBothSwitchesAreOn) {
@@ -331,8 +303,9 @@ TEST_F(FormAccessibilityTest, AFormWhoseClassNamesNoGroupHasItsControlsAsItsOwnC
     label->SetCaption(caption);
     label->SetTop(top);
     label->SetParent(form);
+    return label;
   };
-  add("Text1", "a", 0);
+  TLabel* first = add("Text1", "a", 0);
   add("Status1", "b", 30);
   form->Show();
   auto* window = dynamic_cast<QWidget*>(form->Window());
@@ -363,6 +336,21 @@ TEST_F(FormAccessibilityTest, AFormWhoseClassNamesNoGroupHasItsControlsAsItsOwnC
   EXPECT_EQ(added[0].source->parent(), tree);
   EXPECT_EQ(tree->childCount(), 3);
   EXPECT_EQ(tree->indexOfChild(added[0].source), 2);
+
+  // A reader holding the interface of a label that has gone finds it invalid, with nothing to read,
+  // rather than freed memory; the others keep their places.
+  QAccessibleInterface* gone = tree->child(0);
+  const QPoint was = gone->rect().center();
+  delete first;
+  EXPECT_FALSE(gone->isValid());
+  EXPECT_EQ(gone->text(QAccessible::Name), "");
+  EXPECT_EQ(gone->text(QAccessible::Description), "");
+  EXPECT_EQ(gone->rect(), QRect());
+  EXPECT_EQ(tree->indexOfChild(gone), -1);
+  EXPECT_EQ(tree->childAt(was.x(), was.y()), nullptr);
+  ASSERT_EQ(tree->childCount(), 2);
+  EXPECT_EQ(tree->child(0)->text(QAccessible::Name), "b");
+  EXPECT_EQ(tree->indexOfChild(tree->child(1)), 1);
 }
 
 }  // namespace

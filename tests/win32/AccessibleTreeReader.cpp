@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
       const HRESULT hit = at->accHitTest(std::atol(argv[2]), std::atol(argv[3]), &found);
       if (FAILED(hit)) Fail("accHitTest", hit);
       if (found.vt == VT_I4) {
-        std::printf("hit %s\n", Describe(at, found.lVal).c_str());
+        // A simple element: its id is its place among the children of the object that found it.
+        std::printf("hit %s child=%ld of=%ld\n", Describe(at, found.lVal).c_str(), found.lVal, ChildCount(at));
         break;
       }
       if (found.vt != VT_DISPATCH) break;

@@ -41,6 +41,9 @@ read -r lx ly lw lh < <(grep -m 1 '^label ' <<<"$tree" | sed 's/.* at=//; s/,/ /
 hits="$("$wine" "$reader" --hit $((lx + 1)) $((ly + lh / 2)) 2>&1 | tr -d '\r')"
 grep -Eq '^hit role=20 name="Labels' <<<"$hits" && grep -Eq '^hit role=41 name="[0-9]+"' <<<"$hits" ||
   fail "a hit test at the first label's place found: $hits"
+# What the hit test found is one of the grouping's children, at the index it says.
+read -r id of < <(sed -n 's/^hit role=41 .* child=\([0-9]*\) of=\([0-9]*\)$/\1 \2/p' <<<"$hits")
+[ -n "$id" ] && [ "$id" -ge 1 ] && [ "$id" -le "$of" ] || fail "the label found is child ${id:-none} of ${of:-none}: $hits"
 read -r sx sy sw sh < <(grep '^child 2 ' <<<"$tree" | sed 's/.* at=//; s/,/ /g')
 hits="$("$wine" "$reader" --hit $((sx + sw / 2)) $((sy + sh / 2)) 2>&1 | tr -d '\r')"
 grep -Eq '^hit role=23 name="'"$status_prefix_pattern" <<<"$hits" || fail "a hit test at the status line found: $hits"

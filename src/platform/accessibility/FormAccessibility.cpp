@@ -150,6 +150,44 @@ TRect FormAccessibility::GroupBounds(const TForm& form) const {
   return bounds;
 }
 
+RunTimeGroupChildren::RunTimeGroupChildren(const TForm& form) : form_(form), accessibility_(FormAccessibility::Of(form)) {}
+
+void RunTimeGroupChildren::TakeStock() {
+  if (stock_of_ == form_.ControlsChanges()) return;
+  stock_of_ = form_.ControlsChanges();
+  controls_.clear();
+  index_.clear();
+  const std::vector<TControl*>& controls = form_.Controls();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (!accessibility_.InRunTimeGroup(form_, *controls[i])) continue;
+    index_.emplace(controls[i], controls_.size());
+    controls_.emplace_back(controls[i], i);
+  }
+}
+
+std::size_t RunTimeGroupChildren::Count() {
+  TakeStock();
+  return controls_.size();
+}
+
+const TControl* RunTimeGroupChildren::At(std::size_t index, std::size_t* position) {
+  TakeStock();
+  if (index >= controls_.size()) return nullptr;
+  if (position != nullptr) *position = controls_[index].second;
+  return controls_[index].first;
+}
+
+std::size_t RunTimeGroupChildren::IndexOf(const TControl& control) {
+  TakeStock();
+  const auto found = index_.find(&control);
+  return found != index_.end() ? found->second : kNone;
+}
+
+std::size_t RunTimeGroupChildren::IndexAt(std::int32_t x, std::int32_t y) {
+  const TControl* control = accessibility_.PaintedControlAt(form_, x, y);
+  return control != nullptr ? IndexOf(*control) : kNone;
+}
+
 FormAnnouncements::FormAnnouncements(const TForm& form)
     : form_(form), accessibility_(FormAccessibility::Of(form)), seen_controls_(form.Controls().size()) {
   for (const TControl* control : accessibility_.UngroupedControls(form_)) captions_.emplace_back(control, control->Caption());

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,9 @@ struct CaptionCount {
 // A control the form class knows by name (a field, or a row of the table of roles) is one of its
 // stored layout; every other windowless control of the form was made at run time.
 //
-// The group is read as one object: its name says what it holds, and each control in it is found
-// by its place (a hit test), not by walking thousands of them.
+// The group is read as one object: its name says what it holds, so that a reader need not walk
+// thousands of controls to know. A backend may list them as its children (RunTimeGroupChildren),
+// each found by its place too, or list none and be what a hit test finds over them.
 struct FormAccessibility {
   std::span<const AccessibleRoleBinding> roles{};
   // Empty: no group, and the controls made at run time are the window's own children.
@@ -127,6 +129,38 @@ struct FormAccessibility {
 
  private:
   bool Names(const TForm& form, std::string_view name) const;
+};
+
+// The group's controls as a reader's tree gives them, as the group's children: in the form's
+// order, each at the index it says it has, and among them the one a hit test finds, so that what
+// a reader finds by a place it also finds by walking. It takes stock of the form's list again only
+// once that has changed, so that no control it gives out has gone, and a reader walking the
+// children one after another costs one look each.
+class RunTimeGroupChildren {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  explicit RunTimeGroupChildren(const TForm& form);
+
+  std::size_t Count();
+  // The control at that index; null past the end. position, when given, is set to where it
+  // stands in the form's list.
+  const TControl* At(std::size_t index, std::size_t* position = nullptr);
+  // Where a control stands among the children; kNone for one outside the group.
+  std::size_t IndexOf(const TControl& control);
+  // The child a hit test finds at a point of the form's client area: the topmost control there
+  // (FormAccessibility::PaintedControlAt), when it is one of the group's; kNone otherwise, also
+  // where a control outside the group lies over the group's.
+  std::size_t IndexAt(std::int32_t x, std::int32_t y);
+
+ private:
+  void TakeStock();
+
+  const TForm& form_;
+  const FormAccessibility& accessibility_;
+  std::vector<std::pair<const TControl*, std::size_t>> controls_;  // with its place in the form's list
+  std::unordered_map<const TControl*, std::size_t> index_;
+  std::size_t stock_of_ = static_cast<std::size_t>(-1);  // the form's ControlsChanges() then
 };
 
 // What a backend tells readers has changed on a form, asked FormAccessibility::kAnnouncementsPerSecond

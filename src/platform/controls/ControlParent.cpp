@@ -14,10 +14,12 @@ void ControlParent::RemoveControl(TControl* control, const TRect& bounds) {
   assert(it != controls_.rend());
   InvalidateRect(bounds);
   controls_.erase(std::next(it).base());
+  ++changes_;
 }
 
 std::vector<TControl*> ControlParent::ReleaseControls() {
   releasing_ = true;
+  ++changes_;
   return std::exchange(controls_, {});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Graphics.h"
@@ -16,6 +17,9 @@ class ControlParent {
  public:
   // The controls that have this parent, in the order in which they joined.
   const std::vector<TControl*>& Controls() const { return controls_; }
+  // How often the list has changed: whoever keeps an index into it takes stock again when this
+  // has moved, so that what it kept never outlives a control that left.
+  std::size_t ControlsChanges() const { return changes_; }
 
   // Repaints a part of the client area, in client coordinates, where the windowless children are
   // drawn.
@@ -30,7 +34,10 @@ class ControlParent {
   virtual void PlaceJoining(TControl& /*control*/) {}
   // The parent's half of TControl::SetParent, which alone calls these: the control joins the end
   // of the list, or leaves it and its bounds are repainted.
-  void InsertControl(TControl* control) { controls_.push_back(control); }
+  void InsertControl(TControl* control) {
+    controls_.push_back(control);
+    ++changes_;
+  }
   void RemoveControl(TControl* control, const TRect& bounds);
   // While the parent is on its way out, a control that lets go of it neither searches the list nor
   // repaints (see ReleaseControls).
@@ -52,5 +59,6 @@ class ControlParent {
 
  private:
   std::vector<TControl*> controls_;
+  std::size_t changes_ = 0;
   bool releasing_ = false;
 };

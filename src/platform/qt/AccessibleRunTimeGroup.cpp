@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "AccessibleForm.h"
-#include "AccessiblePaintedControl.h"
 #include "ToQString.h"
 #include "ToQtRole.h"
 #include "platform/controls/Form.h"
@@ -18,23 +17,9 @@ namespace qt_backend {
 AccessibleRunTimeGroup::AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form)
     : form_window_(form_window), window_(window), form_(form) {}
 
-AccessibleRunTimeGroup::~AccessibleRunTimeGroup() {
-  for (const auto& [control, id] : labels_) QAccessible::deleteAccessibleInterface(id);
-}
-
 QWindow* AccessibleRunTimeGroup::window() const { return form_window_.window(); }
 
 QAccessibleInterface* AccessibleRunTimeGroup::parent() const { return &form_window_; }
-
-QAccessibleInterface* AccessibleRunTimeGroup::childAt(int x, int y) const {
-  // The topmost control there, when it is one of the group's: where the status line lies over a
-  // label, the hit test finds the status line, from the window.
-  const QPoint local = window_.mapFromGlobal(QPoint(x, y));
-  std::size_t position = 0;
-  const TControl* control = form_window_.Accessibility().PaintedControlAt(form_, local.x(), local.y(), &position);
-  return control != nullptr && form_window_.Accessibility().InRunTimeGroup(form_, *control) ? Label(*control, position)
-                                                                                          : nullptr;
-}
 
 QString AccessibleRunTimeGroup::Name() const {
   name_ = ToQString(form_window_.Accessibility().GroupName(form_));
@@ -80,16 +65,6 @@ QAccessible::State AccessibleRunTimeGroup::state() const {
   state.invisible = !window_.isVisible();
   state.readOnly = true;
   return state;
-}
-
-QAccessibleInterface* AccessibleRunTimeGroup::Label(const TControl& control, std::size_t position) const {
-  auto [entry, made] = labels_.try_emplace(&control, 0);
-  if (made) {
-    entry->second = QAccessible::registerAccessibleInterface(new AccessiblePaintedControl(
-        *const_cast<AccessibleRunTimeGroup*>(this), window_, form_, control, position,
-        ToQtRole(form_window_.Accessibility().RoleOf(control))));
-  }
-  return QAccessible::accessibleInterface(entry->second);
 }
 
 QRect AccessibleRunTimeGroup::LineBounds() const {

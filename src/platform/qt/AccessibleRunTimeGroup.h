@@ -3,13 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QElapsedTimer>
-#include <cstddef>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 class QWidget;
-class TControl;
 class TForm;
 
 #include "AccessibleLineText.h"
@@ -20,15 +16,15 @@ class AccessibleForm;
 
 // The windowless controls that the form's program makes at run time, as one panel among the
 // form's children that a reader reads as one object: its name says how many there are and what
-// they show (FormAccessibility::GroupName), and it lists no children, so that what a screen
-// reader walks to review the window (Orca's flat review walks every child and asks each for its
-// text and place) stays a handful of objects however many labels there are. Each label is still
-// found by its place: a hit test on the window or the panel answers with the topmost label there,
-// whose parent is the panel. The interfaces of the labels are made when a reader first meets them.
+// they show (FormAccessibility::GroupName). It lists no children, so that what a screen reader
+// walks to review the window stays a handful of objects however many labels there are: Orca's
+// flat review asks every child of every object it meets for its text and place, a few
+// milliseconds each, and holds every key meanwhile. Having no children, the panel is also what a
+// hit test finds over any of its labels, with nothing inside it, so that an object found by its
+// place is always one found by walking, at the index it says.
 class AccessibleRunTimeGroup final : public QAccessibleInterface, public AccessibleLineText {
  public:
   AccessibleRunTimeGroup(AccessibleForm& form_window, QWidget& window, const TForm& form);
-  ~AccessibleRunTimeGroup() override;
   AccessibleRunTimeGroup(const AccessibleRunTimeGroup&) = delete;
   AccessibleRunTimeGroup& operator=(const AccessibleRunTimeGroup&) = delete;
 
@@ -39,7 +35,7 @@ class AccessibleRunTimeGroup final : public QAccessibleInterface, public Accessi
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
   int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
-  QAccessibleInterface* childAt(int x, int y) const override;
+  QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
   QString text(QAccessible::Text kind) const override;
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
   QRect rect() const override;
@@ -58,8 +54,6 @@ class AccessibleRunTimeGroup final : public QAccessibleInterface, public Accessi
 
   // The name a reader reads, with the group's summary.
   QString Name() const;
-  // The interface of the label at that position in the form's list.
-  QAccessibleInterface* Label(const TControl& control, std::size_t position) const;
 
  private:
   // The name, read again only when the last reading is older than a reader's run of requests.
@@ -68,7 +62,6 @@ class AccessibleRunTimeGroup final : public QAccessibleInterface, public Accessi
   AccessibleForm& form_window_;
   QWidget& window_;
   const TForm& form_;
-  mutable std::unordered_map<const TControl*, QAccessible::Id> labels_;
   // The name reads every label: a reader's requests for its text in one go share one reading.
   mutable QString name_;
   mutable QElapsedTimer name_read_;

@@ -1,52 +1,38 @@
 #include "AccessibleRunTimeGroup.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "NativeFormWindow.h"
 #include "ToMsaaRole.h"
 #include "platform/controls/Form.h"
-#include "platform/accessibility/FormAccessibility.h"
 
 namespace win32_backend {
 
 void AccessibleRunTimeGroup::Disconnect() {
   AccessibleBase::Disconnect();
-  controls_.clear();
+  children_.reset();
   parent_ = nullptr;
 }
 
-void AccessibleRunTimeGroup::TakeStock() {
-  controls_.clear();
-  if (Window() == nullptr) return;
-  const TForm& form = Window()->Form();
-  stock_of_ = form.Controls().size();
-  const FormAccessibility& accessibility = FormAccessibility::Of(form);
-  for (const TControl* control : form.Controls()) {
-    if (accessibility.InRunTimeGroup(form, *control)) controls_.push_back(control);
-  }
+RunTimeGroupChildren* AccessibleRunTimeGroup::Children() {
+  if (Window() == nullptr) return nullptr;
+  if (!children_) children_.emplace(Window()->Form());
+  return &*children_;
 }
 
 const TControl* AccessibleRunTimeGroup::Control(const VARIANT& child) {
-  if (Window() == nullptr || child.vt != VT_I4 || child.lVal <= 0) return nullptr;
-  // Taken afresh whenever the form's controls have come or gone since, so that no pointer here
-  // outlives its control.
-  if (stock_of_ != Window()->Form().Controls().size()) TakeStock();
-  const auto index = static_cast<std::size_t>(child.lVal - 1);
-  return index < controls_.size() ? controls_[index] : nullptr;
+  RunTimeGroupChildren* children = Children();
+  if (children == nullptr || child.vt != VT_I4 || child.lVal <= 0) return nullptr;
+  return children->At(static_cast<std::size_t>(child.lVal - 1));
 }
 
 long AccessibleRunTimeGroup::ChildAt(POINT client) {
-  if (Window() == nullptr) return CHILDID_SELF;
   // The topmost control there, when it is one of the group's: where the status line lies over a
   // label, the hit test finds the status line, from the form.
-  const TForm& form = Window()->Form();
-  const FormAccessibility& accessibility = FormAccessibility::Of(form);
-  const TControl* painted = accessibility.PaintedControlAt(form, client.x, client.y);
-  if (painted == nullptr || !accessibility.InRunTimeGroup(form, *painted)) return CHILDID_SELF;
-  TakeStock();
-  // Newer controls stand later in the list, so the search runs from its end.
-  for (std::size_t i = controls_.size(); i-- > 0;) {
-    if (controls_[i] == painted) return static_cast<long>(i + 1);
-  }
-  return CHILDID_SELF;
+  RunTimeGroupChildren* children = Children();
+  const std::size_t index = children != nullptr ? children->IndexAt(client.x, client.y) : RunTimeGroupChildren::kNone;
+  return index != RunTimeGroupChildren::kNone && index < LONG_MAX ? static_cast<long>(index + 1) : CHILDID_SELF;
 }
 
 HRESULT AccessibleRunTimeGroup::get_accParent(IDispatch** parent) {
@@ -59,9 +45,9 @@ HRESULT AccessibleRunTimeGroup::get_accParent(IDispatch** parent) {
 
 HRESULT AccessibleRunTimeGroup::get_accChildCount(long* count) {
   if (count == nullptr) return E_POINTER;
-  if (Window() == nullptr) return RPC_E_DISCONNECTED;
-  TakeStock();
-  *count = static_cast<long>(controls_.size());
+  RunTimeGroupChildren* children = Children();
+  if (children == nullptr) return RPC_E_DISCONNECTED;
+  *count = static_cast<long>(std::min<std::size_t>(children->Count(), LONG_MAX));
   return S_OK;
 }
 

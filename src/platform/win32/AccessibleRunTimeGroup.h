@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "AccessibleBase.h"
+#include "platform/accessibility/FormAccessibility.h"
 
 class TControl;
 
@@ -12,8 +11,8 @@ namespace win32_backend {
 
 // The group of the windowless controls a form makes at run time (FormAccessibility's
 // run_time_group): a grouping named after the group, with each control a simple element (a static
-// text with its caption as its name, and its place), found by index or by a hit test. Counting
-// the children takes stock of them; the children are then read from that list at no further cost.
+// text with its caption as its name, and its place), found by index or by a hit test, at the same
+// index either way (RunTimeGroupChildren).
 class AccessibleRunTimeGroup final : public AccessibleBase {
  public:
   using AccessibleBase::AccessibleBase;
@@ -34,13 +33,13 @@ class AccessibleRunTimeGroup final : public AccessibleBase {
   HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override;
 
  private:
-  void TakeStock();
+  // The form's controls in the group; null after the window went.
+  RunTimeGroupChildren* Children();
   // The control of a child id, or null (also after the window went).
   const TControl* Control(const VARIANT& child);
 
   IDispatch* parent_ = nullptr;  // the form's object, which owns this one
-  std::vector<const TControl*> controls_;
-  std::size_t stock_of_ = SIZE_MAX;  // how many controls the form had when stock was taken
+  std::optional<RunTimeGroupChildren> children_;
 };
 
 }  // namespace win32_backend
