@@ -115,7 +115,7 @@ TEST_F(TwoForms, ASliceRunsTheDueTicksForItsLengthThenFlushesEveryForm) {
 TEST_F(TwoForms, ASliceTakesAlongTheTicksDueShortlyAfterItsFirstAndNoneEarlyOnItsOwn) {
   Busy busy(app.clock, Millis(0));
   std::vector<std::unique_ptr<TTimer>> timers;
-  for (std::int64_t start : {0, 1, 3}) {
+  for (std::int64_t start : {0, 1, 6}) {
     app.clock.Set(Millis(start));
     timers.push_back(std::make_unique<TTimer>(main));
     timers.back()->SetInterval(100);
@@ -126,9 +126,9 @@ TEST_F(TwoForms, ASliceTakesAlongTheTicksDueShortlyAfterItsFirstAndNoneEarlyOnIt
   EXPECT_EQ(busy.ticks, 0);
   app.clock.Set(Millis(100));
   EXPECT_FALSE(app.application.RunTickSlice());
-  EXPECT_EQ(busy.ticks, 2);  // due at 100 and 101; the one due at 103 is beyond the allowance
-  EXPECT_EQ(app.application.NextTickDelay(), Millis(3));
-  app.clock.Set(Millis(103));
+  EXPECT_EQ(busy.ticks, 2);  // due at 100 and 101; the one due at 106 is beyond the allowance
+  EXPECT_EQ(app.application.NextTickDelay(), Millis(6));
+  app.clock.Set(Millis(106));
   EXPECT_FALSE(app.application.RunTickSlice());
   EXPECT_EQ(busy.ticks, 3);
   // Late by 99 ms, each ticks once and is due again a step later: the allowance counts from the

@@ -86,7 +86,7 @@ TEST_F(TimerServiceTest, NextDueTimeFollowsThePeriodOrNowWhenLate) {
 }
 
 // A loop awake for a tick takes along the timers due shortly after it: a twentieth of their
-// interval, at most two milliseconds, counted from the tick it woke for.
+// interval, at most 5 ms, counted from the tick it woke for.
 TEST_F(TimerServiceTest, TimersDueShortlyAfterTheTickTheLoopWokeForGoAlongWithIt) {
   struct Row {
     std::uint32_t interval;  // of the second timer; the first ticks every 100 ms, due at 100
@@ -94,9 +94,9 @@ TEST_F(TimerServiceTest, TimersDueShortlyAfterTheTickTheLoopWokeForGoAlongWithIt
     bool along;              // taken along at 100
   };
   const Row rows[] = {
-      {100, 0, true},   {100, 1, true},  {100, 2, true},  {100, 3, false},  // microseconds apart, a step or two
-      {40, 2, true},    {39, 2, false},  {39, 1, true},   {19, 1, false},   // a twentieth of the interval
-      {1000, 2, true},  {1000, 3, false},                                   // and never more than 2 ms
+      {100, 0, true},  {100, 1, true},  {100, 5, true},  {100, 6, false},  // microseconds apart, a step, a few
+      {60, 3, true},   {59, 3, false},  {59, 2, true},   {19, 1, false},   // a twentieth of the interval
+      {1000, 5, true}, {1000, 6, false},                                   // and never more than 5 ms
   };
   for (const Row& row : rows) {
     ManualClock clock;
