@@ -111,6 +111,35 @@ TEST_F(TwoForms, ASliceRunsTheDueTicksForItsLengthThenFlushesEveryForm) {
   }
 }
 
+// Timers started microseconds apart on either side of a millisecond step are due a step apart:
+// the slice that wakes for the first takes the second along, and one wakes for nothing early.
+TEST_F(TwoForms, ASliceTakesAlongTheTicksDueShortlyAfterItsFirstAndNoneEarlyOnItsOwn) {
+  Busy busy(app.clock, Millis(0));
+  std::vector<std::unique_ptr<TTimer>> timers;
+  for (std::int64_t start : {0, 1, 6}) {
+    app.clock.Set(Millis(start));
+    timers.push_back(std::make_unique<TTimer>(main));
+    timers.back()->SetInterval(100);
+    timers.back()->SetOnTimer(TNotifyEvent::Bind<&Busy::OnTimer>(&busy));
+  }
+  app.clock.Set(Millis(99));
+  EXPECT_FALSE(app.application.RunTickSlice());
+  EXPECT_EQ(busy.ticks, 0);
+  app.clock.Set(Millis(100));
+  EXPECT_FALSE(app.application.RunTickSlice());
+  EXPECT_EQ(busy.ticks, 2);  // due at 100 and 101; the one due at 106 is beyond the allowance
+  EXPECT_EQ(app.application.NextTickDelay(), Millis(6));
+  app.clock.Set(Millis(106));
+  EXPECT_FALSE(app.application.RunTickSlice());
+  EXPECT_EQ(busy.ticks, 3);
+  // Late by 99 ms, each ticks once and is due again a step later: the allowance counts from the
+  // tick the slice woke for (200), not from now, so none ticks twice at once.
+  app.clock.Set(Millis(299));
+  EXPECT_FALSE(app.application.RunTickSlice());
+  EXPECT_EQ(busy.ticks, 6);
+  EXPECT_EQ(app.application.NextTickDelay(), Millis(1));
+}
+
 TEST_F(TwoForms, TheSleepBeforeTheNextSliceLastsUntilTheNextDueTick) {
   EXPECT_EQ(app.application.NextTickDelay(), std::nullopt);  // no timer: for ever
   Busy busy(app.clock, Millis(0));

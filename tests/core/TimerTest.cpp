@@ -85,6 +85,61 @@ TEST_F(TimerServiceTest, NextDueTimeFollowsThePeriodOrNowWhenLate) {
   }
 }
 
+// A loop awake for a tick takes along the timers due shortly after it: a twentieth of their
+// interval, at most 5 ms, counted from the tick it woke for.
+TEST_F(TimerServiceTest, TimersDueShortlyAfterTheTickTheLoopWokeForGoAlongWithIt) {
+  struct Row {
+    std::uint32_t interval;  // of the second timer; the first ticks every 100 ms, due at 100
+    std::int64_t after;      // the second is due this long after the first
+    bool along;              // taken along at 100
+  };
+  const Row rows[] = {
+      {100, 0, true},  {100, 1, true},  {100, 5, true},  {100, 6, false},  // microseconds apart, a step, a few
+      {60, 3, true},   {59, 3, false},  {59, 2, true},   {19, 1, false},   // a twentieth of the interval
+      {1000, 5, true}, {1000, 6, false},                                   // and never more than 5 ms
+  };
+  for (const Row& row : rows) {
+    ManualClock clock;
+    TimerService service(clock, 4);
+    service.Start(Target(0), 100);
+    clock.Set(milliseconds(100 + row.after - row.interval));
+    service.Start(Target(1), row.interval);
+    clock.Set(milliseconds(100));
+    const std::optional<Millis> along = service.NextDue();
+    ASSERT_EQ(service.PopDue(clock.Now(), along), Target(0));
+    EXPECT_EQ(service.PopDue(clock.Now(), along), row.along ? Target(1) : nullptr) << row.interval << ", " << row.after;
+    // Taken early or not, the second keeps its own due times.
+    EXPECT_EQ(service.NextDue(), milliseconds(std::min<std::int64_t>(200, 100 + row.after + (row.along ? row.interval : 0))))
+        << row.interval << ", " << row.after;
+  }
+}
+
+TEST_F(TimerServiceTest, NoTimerGoesAlongOutOfOrderOrTwiceInOneSlice) {
+  // Due at 101 both, the one that may not tick early goes first and holds the other back.
+  clock.Set(milliseconds(0));
+  service.Start(Target(0), 100);
+  clock.Set(milliseconds(91));
+  service.Start(Target(1), 10);
+  clock.Set(milliseconds(1));
+  service.Start(Target(2), 100);
+  clock.Set(milliseconds(100));
+  std::optional<Millis> along = service.NextDue();
+  EXPECT_EQ(service.PopDue(clock.Now(), along), Target(0));
+  EXPECT_EQ(service.PopDue(clock.Now(), along), nullptr);
+  EXPECT_EQ(DueAt(101), (std::vector<TTimer*>{Target(1), Target(2)}));
+
+  // Late by 99 ms, a timer ticks and is due again 1 ms later; that is not within the allowance of
+  // the tick the slice woke for, so it does not tick twice at once.
+  ManualClock late_clock;
+  TimerService late(late_clock, 4);
+  late.Start(Target(3), 100);
+  late_clock.Set(milliseconds(199));
+  along = late.NextDue();
+  EXPECT_EQ(late.PopDue(late_clock.Now(), along), Target(3));
+  EXPECT_EQ(late.PopDue(late_clock.Now(), along), nullptr);
+  EXPECT_EQ(late.NextDue(), milliseconds(200));
+}
+
 TEST_F(TimerServiceTest, RefusesStartsBeyondCapacityUntilOneStops) {
   std::vector<TimerService::Id> ids;
   for (int i = 0; i < 4; ++i) ids.push_back(service.Start(Target(i), 100));

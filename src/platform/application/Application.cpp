@@ -93,9 +93,13 @@ void TApplication::ShowException(const std::exception& error) noexcept {
 bool TApplication::DispatchTicks(Millis slice_end) {
   const Clock& clock = timers_.TimeSource();
   Millis now = clock.Now();
+  // Ticks due shortly after the one the loop woke for go along with it, in this slice, where each
+  // would have woken the loop once more; with none due, none goes early.
+  std::optional<Millis> along = timers_.NextDue();
+  if (along && *along > now) along.reset();
   // At least one tick is delivered per call, however late the slice starts.
   while (!terminated_) {
-    TTimer* timer = timers_.PopDue(now);
+    TTimer* timer = timers_.PopDue(now, along);
     if (timer == nullptr) return false;
     // The timer is re-armed before its handler runs, so a handler may stop, restart or free any
     // timer, its own included.

@@ -50,7 +50,8 @@ class TApplication : public TComponent, public ProgramServices {
   // Shows an error that escaped an event handler, and returns; where no box can be shown, writes
   // the error to standard error instead.
   void ShowException(const std::exception& error) noexcept override;
-  // Delivers due timer ticks, each handler to its end, until none is due, the application is
+  // Delivers due timer ticks, with those due shortly after the first that go along with it
+  // (TimerService::PopDue), each handler to its end, until none is due, the application is
   // terminated, or slice_end has passed. Returns whether more ticks are due.
   bool DispatchTicks(Millis slice_end);
   // How long a backend's slice of ticks runs: between slices the backend takes every pending event,

@@ -44,11 +44,11 @@ std::optional<Millis> TimerService::NextDue() const {
   return Millis(SlotOf(id).due);
 }
 
-TTimer* TimerService::PopDue(Millis now) {
+TTimer* TimerService::PopDue(Millis now, std::optional<Millis> along) {
   const Id id = Earliest();
   if (id == kNone) return nullptr;
   Slot& slot = SlotOf(id);
-  if (slot.due > now.count()) return nullptr;
+  if (slot.due > now.count() && (!along || slot.due > along->count() + EarlyAllowance(slot.interval))) return nullptr;
   Remove(id);
   slot.due += slot.interval;
   if (slot.due <= now.count()) slot.due = now.count() + slot.interval;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ class TTimer;
 //   a late timer fires once, not once per missed period.
 // - Due timers fire in due-time order; timers due at the same time fire in the order they were
 //   started. A timer keeps its place in that order across its ticks.
+// - A loop that is awake for a due tick may take along the timers due shortly after it (PopDue's
+//   `along`): such a timer ticks up to EarlyAllowance before its due time, a twentieth of its
+//   interval and at most kMostEarly, never more. So timers started microseconds apart on either
+//   side of a millisecond step, or in a tick that ran a little late, share a wake-up instead of
+//   waking the loop once each. The allowance counts from the tick the loop woke for, not from now,
+//   so no timer ticks twice in one slice; a loop awake with nothing due delivers nothing early;
+//   and a timer taken along keeps its due times, so its period stays its interval.
 // - The interval must be positive; TTimer never starts a timer with a zero interval.
 // - At most `capacity` timers run at once. Start beyond that is refused: it returns 0. The room for
 //   them is taken when the service is made, so Start and Stop never allocate.
@@ -48,8 +56,19 @@ class TimerService {
   // The earliest due time, if any timer runs.
   std::optional<Millis> NextDue() const;
   // Takes the earliest timer that is due at `now`, re-arms it for its next period and returns it;
-  // null when none is due.
-  TTimer* PopDue(Millis now);
+  // null when none is due. With `along`, the due time of a tick that the loop woke for (the earliest
+  // when its slice began), the earliest is also taken when it is due no later than its
+  // EarlyAllowance after `along`.
+  TTimer* PopDue(Millis now, std::optional<Millis> along = std::nullopt);
+
+  // Timers that a handler starts are due as long after the others as its tick ran late: a
+  // millisecond step as a rule, now and then a few when the system ran the loop late. 5 ms take
+  // those along; a twentieth of the interval keeps the early tick small beside the period, and
+  // timers of less than 20 ms are never early.
+  static constexpr std::int64_t kMostEarly = 5;
+  static constexpr std::int64_t EarlyAllowance(std::uint32_t interval_ms) {
+    return std::min<std::int64_t>(kMostEarly, interval_ms / 20);
+  }
 
   // Called whenever a Start makes the earliest due time earlier, so that a sleeping loop can wake
   // sooner.
