@@ -109,23 +109,18 @@ TEST(FormClassAccessibilityTest, AHitTestFindsTheTopmostPaintedControlAndTheGrou
   struct Row {
     std::int32_t x, y;
     const TControl* found;
-    std::size_t position;
   };
   const Row rows[] = {
-      {12, 12, old_label, 0},   // the older label alone
-      {35, 18, status, 1},      // the status line lies over the older label
-      {85, 25, new_label, 2},   // the newer label over the status line
-      {39, 22, status, 1},      // the last pixel of the older label, under the status line
-      {40, 11, nullptr, 0},     // right of the older label: right edges are outside
-      {205, 205, nullptr, 0},   // a hidden label is not found
-      {-1, -1, nullptr, 0},
+      {12, 12, old_label},   // the older label alone
+      {35, 18, status},      // the status line lies over the older label
+      {85, 25, new_label},   // the newer label over the status line
+      {39, 22, status},      // the last pixel of the older label, under the status line
+      {40, 11, nullptr},     // right of the older label: right edges are outside
+      {205, 205, nullptr},   // a hidden label is not found
+      {-1, -1, nullptr},
   };
   for (const Row& row : rows) {
-    std::size_t position = 99;
-    EXPECT_EQ(said.PaintedControlAt(*form, row.x, row.y, &position), row.found) << row.x << "," << row.y;
-    if (row.found != nullptr) {
-      EXPECT_EQ(position, row.position) << row.x << "," << row.y;
-    }
+    EXPECT_EQ(said.PaintedControlAt(*form, row.x, row.y), row.found) << row.x << "," << row.y;
   }
   EXPECT_EQ(said.GroupBounds(*form), (TRect{10, 10, 110, 33})) << "the two visible labels, not the status line";
   hidden->SetVisible(true);
@@ -152,11 +147,8 @@ TEST(FormClassAccessibilityTest, TheGroupsChildrenAreItsControlsInOrderAtTheInde
 
   const std::vector<const TControl*> expected{first, second, third};
   ASSERT_EQ(children.Count(), expected.size());
-  const std::size_t positions[] = {0, 2, 4};
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    std::size_t position = 99;
-    EXPECT_EQ(children.At(i, &position), expected[i]) << i;
-    EXPECT_EQ(position, positions[i]) << i;
+    EXPECT_EQ(children.At(i), expected[i]) << i;
     EXPECT_EQ(children.IndexOf(*expected[i]), i) << i;
   }
   EXPECT_EQ(children.At(3), nullptr);

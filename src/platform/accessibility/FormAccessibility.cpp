@@ -122,14 +122,12 @@ std::string FormAccessibility::DescriptionOf(const TForm& form, const TControl& 
   return {};
 }
 
-const TControl* FormAccessibility::PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y,
-                                                    std::size_t* position) const {
+const TControl* FormAccessibility::PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y) const {
   const TRect pixel{x, y, x + 1, y + 1};
   const std::vector<TControl*>& controls = form.Controls();
   for (std::size_t i = controls.size(); i-- > 0;) {
     const TControl& control = *controls[i];
     if (control.Windowed() || !control.Visible() || !control.BoundsRect().Intersects(pixel)) continue;
-    if (position != nullptr) *position = i;
     return &control;
   }
   return nullptr;
@@ -158,10 +156,10 @@ void RunTimeGroupChildren::TakeStock() {
   controls_.clear();
   index_.clear();
   const std::vector<TControl*>& controls = form_.Controls();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (!accessibility_.InRunTimeGroup(form_, *controls[i])) continue;
-    index_.emplace(controls[i], controls_.size());
-    controls_.emplace_back(controls[i], i);
+  for (const TControl* control : controls) {
+    if (!accessibility_.InRunTimeGroup(form_, *control)) continue;
+    index_.emplace(control, controls_.size());
+    controls_.push_back(control);
   }
 }
 
@@ -170,11 +168,9 @@ std::size_t RunTimeGroupChildren::Count() {
   return controls_.size();
 }
 
-const TControl* RunTimeGroupChildren::At(std::size_t index, std::size_t* position) {
+const TControl* RunTimeGroupChildren::At(std::size_t index) {
   TakeStock();
-  if (index >= controls_.size()) return nullptr;
-  if (position != nullptr) *position = controls_[index].second;
-  return controls_[index].first;
+  return index < controls_.size() ? controls_[index] : nullptr;
 }
 
 std::size_t RunTimeGroupChildren::IndexOf(const TControl& control) {

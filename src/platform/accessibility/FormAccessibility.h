@@ -120,8 +120,8 @@ struct FormAccessibility {
   // What a hit test finds at a point of the form's client area: the visible windowless control
   // the form painted last there (newer controls lie over older ones), whether in the group or
   // not; null where none is. The system's own widgets lie over everything the form paints, so a
-  // backend asks those first. position, when given, is set to where it stands in the form's list.
-  const TControl* PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y, std::size_t* position = nullptr) const;
+  // backend asks those first.
+  const TControl* PaintedControlAt(const TForm& form, std::int32_t x, std::int32_t y) const;
   // Where the group lies on the form: the union of its visible controls' bounds, so that the
   // controls outside it (the status line, the check box) mostly lie outside it too; empty while
   // it holds none.
@@ -143,9 +143,8 @@ class RunTimeGroupChildren {
   explicit RunTimeGroupChildren(const TForm& form);
 
   std::size_t Count();
-  // The control at that index; null past the end. position, when given, is set to where it
-  // stands in the form's list.
-  const TControl* At(std::size_t index, std::size_t* position = nullptr);
+  // The control at that index; null past the end.
+  const TControl* At(std::size_t index);
   // Where a control stands among the children; kNone for one outside the group.
   std::size_t IndexOf(const TControl& control);
   // The child a hit test finds at a point of the form's client area: the topmost control there
@@ -158,7 +157,7 @@ class RunTimeGroupChildren {
 
   const TForm& form_;
   const FormAccessibility& accessibility_;
-  std::vector<std::pair<const TControl*, std::size_t>> controls_;  // with its place in the form's list
+  std::vector<const TControl*> controls_;
   std::unordered_map<const TControl*, std::size_t> index_;
   std::size_t stock_of_ = static_cast<std::size_t>(-1);  // the form's ControlsChanges() then
 };
